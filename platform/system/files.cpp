@@ -1,0 +1,67 @@
+#include "system/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sys {
+
+Descriptor::~Descriptor() {
+  if (number_ < 0) return;
+  const int pending = errno;  // an owner may be about to report why it gave up
+  ::close(number_);
+  errno = pending;
+}
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::optional<FileStamp> file_stamp(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  constexpr std::int64_t ns_per_second = 1'000'000'000;
+  return FileStamp{.changed_ns = status.st_mtim.tv_sec * ns_per_second + status.st_mtim.tv_nsec,
+                   .size = static_cast<std::uint64_t>(status.st_size),
+                   .inode = status.st_ino};
+}
+
+bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::error_code read_file(const std::string& path, std::size_t limit, std::string& contents) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (!file || ::fstat(file.get(), &status) != 0) return last_error();
+  if (S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+  if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size > limit) return std::make_error_code(std::errc::file_too_large);
+
+  contents.resize(size);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t count = ::read(file.get(), contents.data() + filled, size - filled);
+    if (count == 0) break;
+    if (count < 0 && errno != EINTR) return last_error();
+    if (count > 0) filled += count;
+  }
+  contents.resize(filled);
+  return {};
+}
+
+Descriptor open_for_appending(const std::string& path) {
+  constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  // Without O_NONBLOCK a pipe left under this name would hold the open for ever.
+  return Descriptor(::open(path.c_str(), flags | O_NONBLOCK, S_IRUSR | S_IWUSR));
+}
+
+bool write_all(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+    if (count < 0 && errno != EINTR) return false;
+    if (count > 0) bytes.remove_prefix(count);
+  }
+  return true;
+}
+
+}  // namespace sys

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "system/descriptor.h"
+
+namespace sys {
+
+/// The error of the system call that just failed on this thread.
+[[nodiscard]] std::error_code last_error();
+
+/// What tells one state of a file from the next.
+struct FileStamp {
+  std::int64_t changed_ns = 0;  ///< last change of the contents, since 1970
+  std::uint64_t size = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// Nothing when the file is missing or cannot be reached.
+[[nodiscard]] std::optional<FileStamp> file_stamp(const std::string& path);
+
+[[nodiscard]] bool file_exists(const std::string& path);
+
+/// Reads a whole regular file of at most `limit` bytes. Never waits on a pipe or a device.
+[[nodiscard]] std::error_code read_file(const std::string& path, std::size_t limit,
+                                        std::string& contents);
+
+/// Opens a file for appending, never through a symbolic link. A new file is private to its owner.
+[[nodiscard]] Descriptor open_for_appending(const std::string& path);
+
+/// Writes all of `bytes` to a file or terminal.
+[[nodiscard]] bool write_all(int descriptor, std::string_view bytes);
+
+}  // namespace sys

@@ -1,0 +1,76 @@
+#include "vxutil/trace.h"
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+using vxutil::Level;
+
+constexpr vxutil_program_record record = {
+    .flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_TRACE | VXUTIL_LOG,
+    .version = vxutil::product_version,
+    .banner_product = "Sample",
+    .trace_file_key = "FILE",
+    .trace_unique_key = "UNIQUE",
+    .trace_level_key = "LEVEL",
+    .trace_mask_key = "MASK",
+    .trace_functions_key = "FUNCTIONS",
+};
+
+void run_traced_program() {
+  const auto context = *vxutil::attach(&record);
+  for (const char* function : {"first", "second"}) {
+    const vxutil::TraceScope trace(*context, function);
+    trace(Level::notable, "calling %s\n", "(CONNECT_DATA=(PASSWORD=sesame))");
+    trace(Level::dump, "dump\n");
+  }
+}
+
+TEST(Trace, WritesUpToItsLevelIntoAPrivateFile) {
+  const test::Home home;
+  home.set_parameters("LEVEL = 9\nFUNCTIONS = (second)\n");
+
+  run_traced_program();
+
+  EXPECT_THAT(home.trace(),
+              MatchesRegex("Sample version 2.3.3.0.0 for Linux\n"
+                           "[-0-9 :.]+ second: entry\n"
+                           "[-0-9 :.]+ second: calling .CONNECT_DATA=.PASSWORD=\\*+..\n"
+                           "[-0-9 :.]+ second: exit\n"));
+  EXPECT_EQ(fs::status("tarvix.trc").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Trace, TakesItsNameAndMaskFromTheKeys) {
+  const test::Home home;
+  home.set_parameters("LEVEL = 16\nMASK = 16\nFILE = mine\nUNIQUE = on\n");
+
+  run_traced_program();
+
+  const std::string trace = home.read("work/mine_" + std::to_string(::getpid()) + ".trc");
+  EXPECT_THAT(trace, HasSubstr("first: calling"));
+  EXPECT_THAT(trace, Not(HasSubstr("entry")));
+}
+
+TEST(Trace, MakesNoFileWhileOffAndNoneThroughALink) {
+  const test::Home home;
+  home.set_parameters("LEVEL = loud\n");
+  run_traced_program();
+  EXPECT_FALSE(fs::exists("tarvix.trc"));
+  EXPECT_THAT(home.log(), HasSubstr("LEVEL must be OFF, USER, ADMIN or 0 to 16"));
+
+  home.set_parameters("LEVEL = ADMIN\n");
+  fs::create_symlink("victim", "tarvix.trc");
+  run_traced_program();
+  EXPECT_FALSE(fs::exists("victim"));
+}
+
+}  // namespace
