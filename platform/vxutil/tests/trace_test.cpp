@@ -1,9 +1,11 @@
 #include "vxutil/trace.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "tests/support/home.h"
 
@@ -71,6 +73,25 @@ TEST(Trace, MakesNoFileWhileOffAndNoneThroughALink) {
   fs::create_symlink("victim", "tarvix.trc");
   run_traced_program();
   EXPECT_FALSE(fs::exists("victim"));
+}
+
+TEST(Trace, ReadsALevelByNameOrNumber) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"off", 0},         {"User", 4},          {"ADMIN", 6},         {"0", 0},
+      {"16", 16},         {"17", std::nullopt}, {"-1", std::nullopt}, {"6 levels", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, level] : cases) EXPECT_EQ(vxutil_trace_level_parse(text), level) << text;
+}
+
+TEST(Trace, NeverWaitsForAPipeThatNobodyReads) {
+  const test::Home home;
+  ASSERT_EQ(::mkfifo("pipe.trc", 0600), 0);
+  home.set_parameters("LEVEL = 16\nFILE = pipe\n");
+
+  run_traced_program();  // loses its trace, and nothing else
+
+  EXPECT_TRUE(fs::is_fifo("pipe.trc"));
 }
 
 }  // namespace
