@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/vxsess/tests/caller.h"
+#include "tests/support/allocations.h"
 #include "tests/support/listener.h"
 
 namespace vxsess::testing {
@@ -49,6 +50,27 @@ TEST(Data, ManyFramesMakeOneStream) {
             0);
   reader.join();
   EXPECT_TRUE(received == sent);
+}
+
+TEST(Data, ExchangeAllocatesNothing) {
+  Connected line;
+  const auto exchange = [&] {
+    std::array<char, 64> text{};
+    std::uint16_t count = text.size();
+    std::uint8_t type = 1;
+    EXPECT_EQ(vxsess_data_op(line.connection, DataOp::send, text.data(), &count, &type, 0), 0);
+    for (std::size_t have = 0; have < text.size(); have += count) {
+      count = static_cast<std::uint16_t>(text.size() - have);
+      EXPECT_EQ(
+          vxsess_data_op(line.connection, DataOp::receive, text.data() + have, &count, &type, 0),
+          0);
+    }
+  };
+  exchange();
+  EXPECT_EQ(test::count_allocations([&] {
+              for (int i = 0; i < 10; ++i) exchange();
+            }),
+            0U);
 }
 
 TEST(Data, SmallSendsWaitForAReceive) {
