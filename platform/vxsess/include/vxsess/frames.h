@@ -81,6 +81,10 @@ class FrameReader {
   void clear();
 
  private:
+  /// An area at least this large is filled straight from the source.
+  static constexpr std::size_t direct_area = 256;
+
+  [[nodiscard]] int read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
   [[nodiscard]] int next_header(ByteSource& source);
   [[nodiscard]] int take_header();
   [[nodiscard]] int take_payload(ByteSource& source, std::span<std::uint8_t> into,
