@@ -19,7 +19,7 @@ using vxutil::Level;
 void collect_addresses(const Binding& node, std::vector<const Binding*>& addresses) {
   if (node.is("ADDRESS")) {
     addresses.push_back(&node);
-  } else if (node.is("ADDRESS_LIST") || node.is("DESCRIPTION")) {
+  } else if (node.is("ADDRESS_LIST") || node.is("DESCRIPTION") || node.is("DESCRIPTION_LIST")) {
     for (const Binding& child : node.children()) collect_addresses(child, addresses);
   }
 }

@@ -172,6 +172,10 @@ TEST(Call, MovesOnFromAClosedPortToAListener) {
   vxsess_connection connection;
   EXPECT_EQ(caller.call(connection, test::address_list({test::closed_port(), live.address()})), 0);
   EXPECT_EQ(caller.call(connection, live.address()), -1);  // already connected
+  vxsess_connection listed;
+  EXPECT_EQ(caller.call(listed, "(DESCRIPTION_LIST=(DESCRIPTION=" + test::closed_port() +
+                                    ")(DESCRIPTION=" + live.address() + "))"),
+            0);
   vxsess_connection described;
   EXPECT_EQ(caller.call(described, "(DESCRIPTION=" + test::address_list({test::closed_port()}) +
                                        live.address() + "(CONNECT_DATA=(SID=x)))"),
