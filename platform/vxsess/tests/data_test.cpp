@@ -208,6 +208,18 @@ TEST(Markers, BreakAndResetResynchroniseBothEnds) {
   EXPECT_EQ(receive_text(line.connection, 5), "after");
 }
 
+TEST(Markers, BreakGoesOutWhileAReceiveWaits) {
+  Connected line;
+  Received answer;
+  std::thread receiver([&] { answer = receive_once(line.connection); });
+  // Whether or not the receive waits yet, the far end's answer is what it gets.
+  ASSERT_EQ(send_marker(line.connection, Marker::break_), 0);
+  receiver.join();
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.packet_type, 17);
+  EXPECT_EQ(answer.bytes, "\x01");
+}
+
 TEST(Markers, InterruptIsAnsweredWithABreak) {
   Connected line;
   ASSERT_EQ(send_marker(line.connection, Marker::interrupt), 0);
