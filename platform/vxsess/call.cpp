@@ -117,6 +117,7 @@ int attempt(Call& call, const Binding& address) {
   const std::array<std::uint8_t, 2> offer{offered_buffer_size >> 8, offered_buffer_size & 0xFF};
   if (const auto failure = line->send_frame(FrameType::call, offer, call.connect_data);
       failure.number != 0) {
+    if (failure.number == error::interrupted) return record(call.error, failure);
     return record(call.error, {error::transport_failed, failure.system_error}, failure.number);
   }
   std::uint16_t agreed = 0;

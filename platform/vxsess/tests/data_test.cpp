@@ -275,6 +275,20 @@ TEST(Interrupts, SignalEndsAWaitWithItsNumber) {
   EXPECT_EQ(receive_text(line.connection, 11), "still there");
 }
 
+TEST(Interrupts, SignalEndsTheWaitForAnAnswerToACall) {
+  Caller caller;
+  const test::Listener silent({.fault = "silent"});
+  const test::Listener live;
+  vxsess_connection connection;
+  Interrupter interrupter;
+  // The address after the interrupted one is not tried.
+  interrupter.interrupt([&] {
+    EXPECT_EQ(caller.call(connection, test::address_list({silent.address(), live.address()})), -1);
+  });
+  EXPECT_EQ(connection.error.session_error, 12552);
+  EXPECT_FALSE(connection.connected());
+}
+
 TEST(Events, WaitTellsWhichConnectionHasSomething) {
   Caller caller;
   const test::Listener listener;
