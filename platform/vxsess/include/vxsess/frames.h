@@ -71,7 +71,7 @@ class FrameReader {
   /// fit into `into`, at least one, without waiting for more once some have arrived. Gives 0, or
   /// 12537 at the end of the line between frames, 12570 for a frame that is cut, of unknown type,
   /// with a length that its type does not allow or a second byte that is not zero, or the number
-  /// that the source gave.
+  /// that the source gave. Bytes of `into` beyond those stored may have been written to.
   [[nodiscard]] int read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
 
   /// Whether bytes that arrived are still waiting, so that a read may not have to wait.
