@@ -4,17 +4,14 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 
 namespace vxprobe {
 namespace {
-
-/// Division that rounds toward minus infinity, for points above or left of the view.
-int cells(int pixels, int cell) {
-  return pixels >= 0 ? pixels / cell : -((-pixels + cell - 1) / cell);
-}
 
 /// A line as it looks: tabs become blanks up to the next stop.
 QString shown(const std::string& line) {
@@ -36,10 +33,13 @@ QString shown(const std::string& line) {
 ScreenView::ScreenView(QWidget* parent, Events events)
     : QAbstractScrollArea(parent), events_(std::move(events)) {
   setObjectName("screen");
-  const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Whole pixels for each cell, so that text, caret and highlight keep to one grid.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+  cell_width_ = std::max(1, qCeil(advance));
+  font.setLetterSpacing(QFont::AbsoluteSpacing, cell_width_ - advance);
   setFont(font);
   viewport()->setFont(font);
-  cell_width_ = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
   cell_height_ = std::max(1, fontMetrics().height());
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
@@ -265,8 +265,7 @@ void ScreenView::mark(QPoint point, bool button_up) {
     return;
   }
   const int top = verticalScrollBar()->value();
-  if (point.y() >= 0 &&
-      static_cast<std::size_t>(point.y() / cell_height_ + top) > screen_.last_index()) {
+  if (point.y() >= 0 && point.y() / cell_height_ + top > static_cast<int>(screen_.last_index())) {
     end_selecting();
     return;
   }
@@ -287,10 +286,11 @@ void ScreenView::mark(QPoint point, bool button_up) {
     end_selecting();
     return;
   }
-  const auto line =
-      static_cast<std::size_t>(cells(point.y(), cell_height_) + verticalScrollBar()->value());
-  const auto column =
-      static_cast<std::size_t>(cells(point.x(), cell_width_) + horizontalScrollBar()->value());
+  // Both coordinates lie inside the view now.
+  const int line_shown = point.y() / cell_height_ + verticalScrollBar()->value();
+  const int column_shown = point.x() / cell_width_ + horizontalScrollBar()->value();
+  const auto line = static_cast<std::size_t>(line_shown);
+  const auto column = static_cast<std::size_t>(column_shown);
   end_.line = std::min(line >= anchor_.line ? line + 1 : line, screen_.line_count());
   end_.column = column >= anchor_.column ? column + 1 : column;
   const bool was_marked = highlight_ == Highlight::marked;

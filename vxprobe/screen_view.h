@@ -39,6 +39,8 @@ class ScreenView final : public QAbstractScrollArea {
   [[nodiscard]] const ScreenBuffer& screen() const { return screen_; }
   [[nodiscard]] std::size_t rows() const;
   [[nodiscard]] std::size_t columns() const;
+  /// The size of a character cell, in pixels.
+  [[nodiscard]] QSize cell_size() const { return {cell_width_, cell_height_}; }
 
   /// Puts out text that the program writes, and keeps the newest line in view where it was.
   void put(std::string_view text);

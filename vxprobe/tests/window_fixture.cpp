@@ -1,7 +1,5 @@
 #include "window_fixture.h"
 
-#include <QFontMetrics>
-
 namespace vxprobe::test {
 namespace {
 
@@ -73,9 +71,8 @@ void Window::post_key(int key, Qt::KeyboardModifiers modifiers, const QString& t
 }
 
 void Window::mouse(QEvent::Type type, Cell cell, Qt::MouseButton button, Qt::MouseButtons held) {
-  const QFontMetrics metrics(view_->font());
-  const int width = metrics.horizontalAdvance(QLatin1Char('0'));
-  const int height = metrics.height();
+  const int width = view_->cell_size().width();
+  const int height = view_->cell_size().height();
   const QPointF point(
       (static_cast<int>(cell.column) - view_->horizontalScrollBar()->value()) * width + width / 2,
       (static_cast<int>(cell.line) - vertical()->value()) * height + height / 2);
@@ -91,7 +88,7 @@ void Window::drag(Cell from, Cell to) {
 }
 
 void Window::set_rows(int rows) {
-  const int height = QFontMetrics(view_->font()).height();
+  const int height = view_->cell_size().height();
   frame_->showNormal();
   QApplication::processEvents();
   for (int attempt = 0; attempt < 5 && static_cast<int>(view_->rows()) != rows; ++attempt) {
