@@ -1,5 +1,10 @@
 #include "window_fixture.h"
 
+// The font library keeps a cache for the life of the process, which the leak checker would report.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libfontconfig.so\n";
+}
+
 namespace vxprobe::test {
 namespace {
 
