@@ -26,8 +26,9 @@ class WindowConsole final : public Console {
     frame_->showMaximized();
   }
   ~WindowConsole() override {
-    // A program that ends without closing its window leaves it to go with the application.
-    if (QApplication::instance() == nullptr) static_cast<void>(frame_.release());
+    // A program that ends without closing its window leaves it to go with the process: Qt may be
+    // gone by the time that static objects are destroyed.
+    static_cast<void>(frame_.release());
   }
 
   int write(std::string_view text) override { return frame_->write(text); }

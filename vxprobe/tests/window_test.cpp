@@ -149,6 +149,63 @@ TEST_F(WindowOutput, AWindowThatTheUserClosedStopsTheProgram) {
   EXPECT_EQ(length, 0u);
 }
 
+TEST_F(WindowOutput, AWindowClosedDuringAReadFailsIt) {
+  EXPECT_EQ(read_while([&] { frame_->close(); }), "(failed)");
+  EXPECT_EQ(write("x"), snlfi_write_failed);
+}
+
+TEST_F(WindowInput, KeysScrollTheViewAndTypingBringsTheLineBack) {
+  set_rows(12);
+  ASSERT_EQ(write(numbered_lines(1, 50) + "=>"), snlfi_done);  // 51 lines: the view goes to 39
+  QScrollBar* sideways = view_->horizontalScrollBar();
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int vertical;
+    int horizontal;
+  };
+  const Case cases[] = {
+      {Qt::Key_Home, Qt::NoModifier, 0, 0},
+      {Qt::Key_PageDown, Qt::NoModifier, 12, 0},
+      {Qt::Key_Down, Qt::NoModifier, 13, 0},
+      {Qt::Key_Up, Qt::NoModifier, 12, 0},
+      {Qt::Key_PageUp, Qt::NoModifier, 0, 0},
+      {Qt::Key_Up, Qt::NoModifier, 0, 0},
+      {Qt::Key_End, Qt::NoModifier, 39, 0},
+      {Qt::Key_Right, Qt::NoModifier, 39, 1},
+      {Qt::Key_End, Qt::ControlModifier, 39, sideways->maximum()},
+      {Qt::Key_Left, Qt::NoModifier, 39, sideways->maximum() - 1},
+      {Qt::Key_Home, Qt::ControlModifier, 39, 0},
+  };
+  std::ignore = read_while([&] {
+    for (const Case& c : cases) {
+      press(c.key, c.modifiers);
+      EXPECT_EQ(vertical()->value(), c.vertical) << c.key;
+      EXPECT_EQ(sideways->value(), c.horizontal) << c.key;
+    }
+    press(Qt::Key_Home);
+    sideways->setValue(sideways->maximum());
+    type("x");
+    EXPECT_EQ(vertical()->value(), 39);
+    EXPECT_EQ(sideways->value(), 0);
+    press(Qt::Key_Return);
+  });
+}
+
+TEST(WindowOpen, RefusesWhatItCannotOpen) {
+  snlfi_stream* untouched = reinterpret_cast<snlfi_stream*>(&untouched);
+  snlfiw_block block;
+  block.title = "T";
+  const std::string long_name(123, 'N');  // with "Class" and its NUL one more than fits
+  block.class_base_name = long_name.c_str();
+  EXPECT_EQ(snlfi_open(nullptr, &untouched, snlfi_window, &block), snlfi_open_failed);
+  EXPECT_EQ(snlfi_open(nullptr, &untouched, 2, &block), snlfi_open_failed);
+  EXPECT_EQ(snlfi_open(nullptr, &untouched, snlfi_window, nullptr), snlfi_open_failed);
+  EXPECT_EQ(untouched, reinterpret_cast<snlfi_stream*>(&untouched));
+  EXPECT_EQ(snlfiw_write("x", 1), window_not_open);
+  EXPECT_EQ(snlfiw_close(), window_not_open);
+}
+
 using WindowSelection = Window;
 
 TEST_F(WindowSelection, ABlockMarkedWithTheMouseIsCopied) {
