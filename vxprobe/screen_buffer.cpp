@@ -16,6 +16,10 @@ std::size_t screen_columns(std::string_view text, std::size_t count, std::size_t
   return column;
 }
 
+ScreenBuffer::ScreenBuffer() {
+  for (std::string& line : lines_) line.reserve(line_width);
+}
+
 std::size_t ScreenBuffer::append(std::string_view text) {
   std::string& last = lines_[(first_ + count_ - 1) % line_limit];
   const std::size_t taken = std::min(text.size(), line_width - last.size());

@@ -22,6 +22,9 @@ class ScreenBuffer {
   /// Lines that the buffer keeps.
   static constexpr std::size_t line_limit = 100;
 
+  /// Takes the room for every line at once, so that output never waits on memory.
+  ScreenBuffer();
+
   [[nodiscard]] std::size_t line_count() const noexcept { return count_; }
   [[nodiscard]] std::size_t last_index() const noexcept { return count_ - 1; }
   /// Line `index`, 0 for the oldest; `index` must be below the count.

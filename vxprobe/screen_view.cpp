@@ -8,10 +8,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtMath>
 
 namespace vxprobe {
 namespace {
+
+/// The caret's width in pixels.
+constexpr int caret_width = 2;
 
 /// A line as it looks: tabs become blanks up to the next stop.
 QString shown(const std::string& line) {
@@ -48,6 +52,15 @@ ScreenView::ScreenView(QWidget* parent, Events events)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
   update_ranges();
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0) {
+    auto* blink = new QTimer(this);
+    connect(blink, &QTimer::timeout, this, [this] {
+      caret_shown_ = !caret_shown_;
+      viewport()->update(caret_rect());
+    });
+    blink->start(flash / 2);
+  }
 }
 
 std::size_t ScreenView::rows() const {
@@ -227,12 +240,14 @@ void ScreenView::paintEvent(QPaintEvent* event) {
     painter.fillRect(cell_rect(highlighted_block()), Qt::white);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  if (hasFocus()) {
-    const auto caret = static_cast<int>(editor_.caret_column());
-    painter.fillRect((caret - left) * cell_width_,
-                     (static_cast<int>(screen_.last_index()) - top) * cell_height_, 2, cell_height_,
-                     palette().color(QPalette::Text));
-  }
+  if (hasFocus() && caret_shown_) painter.fillRect(caret_rect(), palette().color(QPalette::Text));
+}
+
+QRect ScreenView::caret_rect() const {
+  const auto caret = static_cast<int>(editor_.caret_column());
+  return {(caret - horizontalScrollBar()->value()) * cell_width_,
+          (static_cast<int>(screen_.last_index()) - verticalScrollBar()->value()) * cell_height_,
+          caret_width, cell_height_};
 }
 
 void ScreenView::resizeEvent(QResizeEvent* event) {
@@ -247,6 +262,7 @@ void ScreenView::resizeEvent(QResizeEvent* event) {
 
 void ScreenView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  caret_shown_ = true;
   viewport()->update();
 }
 

@@ -93,6 +93,7 @@ class ScreenView final : public QAbstractScrollArea {
   /// The block between the corners that the mouse set.
   [[nodiscard]] Block marked_block() const;
   [[nodiscard]] QRect cell_rect(const Block& block) const;
+  [[nodiscard]] QRect caret_rect() const;
 
   Events events_;
   ScreenBuffer screen_;
@@ -102,6 +103,7 @@ class ScreenView final : public QAbstractScrollArea {
   int cell_height_ = 1;
   bool reading_ = false;
   bool line_done_ = false;
+  bool caret_shown_ = true;  // blinks
 
   Highlight highlight_ = Highlight::none;
   Cell anchor_;  // corners of the block, on cell borders

@@ -36,11 +36,13 @@ TEST_F(WindowInput, ALineTypedAfterThePromptReachesTheProgram) {
               press(Qt::Key_Backspace);
               press(Qt::Key_Backspace);
               press(Qt::Key_Backspace);
-              type("ops");
+              type("o");
+              press(Qt::Key_Tab);  // a character here, not a move to another control
+              type("ps");
               press(Qt::Key_Return);
             }),
-            "ops\n");
-  EXPECT_EQ(screen().line(0), "Address =>ops");
+            "o\tps\n");
+  EXPECT_EQ(screen().line(0), "Address =>o\tps");
   EXPECT_EQ(screen().last(), "");
 }
 
