@@ -25,6 +25,8 @@ void Window::SetUp() {
   snlfiw_block block;
   block.class_base_name = "VXPROBE";
   block.title = "VXPROBE";
+  block.about.lines[0] = "KTP Ping Utility for Windows";
+  block.about.lines[1] = "Version 2.3.3.0.0";
   ASSERT_EQ(snlfi_open(nullptr, &stream_, snlfi_window, &block), snlfi_done);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->objectName() == "VXPROBEClass") frame_ = widget;

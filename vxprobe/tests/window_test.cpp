@@ -332,7 +332,7 @@ TEST_F(WindowDialogs, FindHonoursCaseWhenAsked) {
   EXPECT_EQ(message, "Can't find the pattern!");
 }
 
-TEST_F(WindowDialogs, AboutShowsTheProgramsLines) {
+TEST_F(WindowDialogs, AboutShowsTheProgramsLinesAndTheWindowsOwnForTheRest) {
   QStringList lines;
   when_modal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "About");
@@ -342,7 +342,7 @@ TEST_F(WindowDialogs, AboutShowsTheProgramsLines) {
     click(dialog, control::ok);
   });
   command(command::about)->trigger();
-  EXPECT_EQ(lines, (QStringList{"Standard I/O emulation for MS Windows", "Version 0.1.0",
+  EXPECT_EQ(lines, (QStringList{"KTP Ping Utility for Windows", "Version 2.3.3.0.0",
                                 snlfixtb_text(3), snlfixtb_text(4)}));
 }
 
