@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST(PrintFormatted, AFormatThatDoesNotFitItsArgumentsStaysWithinThem) {
       {"an asterisk without a number", "%*d", {"x"}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(print(c.format, c.arguments).text, c.text) << c.name;
+}
+
+TEST(PrintFormatted, ArbitraryFormatsStayWithinTheirArguments) {
+  // Under the sanitizers a stray read or write would end the test.
+  std::mt19937 random(2024);
+  const std::string_view alphabet = "%%%%-0+ #*.123456789hlLdiuoxXpcsneEfgGq";
+  std::int16_t count = 0;
+  const std::vector<PrintArgument> kinds = {
+      7, -70000, 1.5, "text", nullptr, &count, static_cast<const void*>(&random)};
+  for (int round = 0; round < 20000; ++round) {
+    std::string format;
+    for (std::size_t length = random() % 12; length > 0; --length) {
+      format += alphabet[random() % alphabet.size()];
+    }
+    std::vector<PrintArgument> arguments;
+    for (std::size_t number = random() % 4; number > 0; --number) {
+      arguments.push_back(kinds[random() % kinds.size()]);
+    }
+    const Printed printed = print(format, arguments);
+    ASSERT_EQ(printed.result, static_cast<std::int32_t>(printed.text.size())) << format;
+  }
 }
 
 TEST(PrintFormatted, CountsWhatWasProducedBeforePercentN) {

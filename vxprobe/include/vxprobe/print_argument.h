@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace vxprobe {
@@ -17,6 +18,7 @@ struct PrintArgument {
   PrintArgument(T value) : kind(Kind::real), real(static_cast<long double>(value)) {}
   /// A null text prints as "(null)".
   PrintArgument(const char* value) : kind(Kind::text), text(value) {}
+  PrintArgument(std::nullptr_t) : kind(Kind::text) {}
   PrintArgument(const void* value) : kind(Kind::address), address(value) {}
   /// Where a %n directive stores how many characters were produced before it.
   PrintArgument(std::int16_t* value) : kind(Kind::count), count(value) {}
