@@ -12,7 +12,8 @@ QApplication& application() {
   static int argument_count = 1;
   static char name[] = "vxprobe_window_test";
   static char* arguments[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless a platform is named, as in QT_QPA_PLATFORM=xcb under a virtual display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static auto* const instance =
       new QApplication(argument_count, arguments);  // outlives Qt's globals
   return *instance;
