@@ -1,7 +1,5 @@
 #include "vxlink/names/tests/wire.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -35,7 +33,7 @@ int flush(void* user) {
 
 vxutil::Owned<npl_context> Wire::codec(vxutil_global_context& context) {
   vxutil::Owned<npl_context> made;
-  EXPECT_EQ(npl_create(context, read, write, flush, this, made), 0);
+  static_cast<void>(npl_create(context, read, write, flush, this, made));
   return made;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vxlink/names/ber_codec.h"
+#include "vxlink/names/message_wire.h"
 
 namespace names_test {
 
@@ -22,7 +23,39 @@ struct Wire {
   int flushes = 0;
   int failure = 0;  ///< when not 0, what every function gives
 
+  /// Null when the codec cannot be made.
   [[nodiscard]] vxutil::Owned<npl_context> codec(vxutil_global_context& context);
+};
+
+/// A stream to a names server over a Wire.
+class MemoryStream final : public nngt_stream {
+ public:
+  explicit MemoryStream(vxutil_global_context& context, std::uint8_t far_version = 5)
+      : version(far_version), codec_(wire.codec(context)) {}
+
+  [[nodiscard]] bool established() const override { return open; }
+  [[nodiscard]] npl_context& codec() override { return *codec_; }
+  [[nodiscard]] std::uint8_t protocol_version() const override { return version; }
+  void set_protocol_version(std::uint8_t value) override { version = value; }
+  [[nodiscard]] std::string_view address() const override { return address_text; }
+  void close() override {
+    open = false;
+    ++closes;
+  }
+
+  /// What the far end sends next.
+  void receive(const std::vector<std::uint8_t>& octets) {
+    wire.incoming.insert(wire.incoming.end(), octets.begin(), octets.end());
+  }
+
+  Wire wire;
+  bool open = true;
+  int closes = 0;
+  std::uint8_t version;
+  std::string address_text;
+
+ private:
+  vxutil::Owned<npl_context> codec_;
 };
 
 /// "02 01 7f" as octets.
