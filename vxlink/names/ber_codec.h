@@ -164,6 +164,7 @@ struct npl_context {
   npl_node* current_constructed = nullptr;
   npl_node* current = nullptr;
   npl_node root;
+  vxutil::Vector<std::uint8_t> output;  ///< the encoding of the outermost element
 
   // The decoder. open[0..decoder_depth) are the entered elements, whose content lengths count
   // down what is still to be read of them; `next` is the element whose header was read last.
@@ -182,8 +183,13 @@ struct npl_context {
                              npl_write_function write, npl_flush_function flush, void* user,
                              vxutil::Owned<npl_context>& context);
 
+/// Records why a context cannot be used, and gives the number.
+[[nodiscard]] int npl_refuse_context(npl_context* context);
 /// 0, npl::error::no_context (not recorded) or npl::error::in_error_state.
-[[nodiscard]] int npl_check_ctx(npl_context* context);
+[[nodiscard]] inline int npl_check_ctx(npl_context* context) {
+  if (context != nullptr && (context->state & npl_context::failed) == 0) return 0;
+  return npl_refuse_context(context);
+}
 /// Records an error of the facility, without arguments, and gives its number.
 int npl_error(npl_context& context, vxutil::ErrorCode code, vxutil::Arguments arguments = {});
 

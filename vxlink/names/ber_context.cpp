@@ -31,12 +31,9 @@ int npl_create(vxutil_global_context& owner, npl_read_function read, npl_write_f
   return 0;
 }
 
-int npl_check_ctx(npl_context* context) {
+int npl_refuse_context(npl_context* context) {
   if (context == nullptr) return error::no_context;
-  if ((context->state & npl_context::failed) != 0) {
-    return npl_error(*context, error::in_error_state);
-  }
-  return 0;
+  return npl_error(*context, error::in_error_state);
 }
 
 int npl_error(npl_context& context, vxutil::ErrorCode code, vxutil::Arguments arguments) {
@@ -60,55 +57,23 @@ void npl_abandon(npl_context* context) noexcept {
   context->position = 0;
 }
 
-namespace {
-
-bool is_known_universal_tag(std::uint16_t tag) {
-  constexpr std::uint16_t known[] = {npl_boolean,       npl_integer,    npl_bit_string,
-                                     npl_octet_string,  npl_null,       npl_object_identifier,
-                                     npl_sequence,      npl_ia5_string, npl_generalized_time,
-                                     npl_general_string};
+bool npl_is_known_universal_tag(std::uint16_t tag) noexcept {
+  static constexpr std::uint16_t known[] = {
+      npl_boolean,       npl_integer,    npl_bit_string,
+      npl_octet_string,  npl_null,       npl_object_identifier,
+      npl_sequence,      npl_ia5_string, npl_generalized_time,
+      npl_general_string};
   return std::ranges::find(known, tag) != std::end(known);
 }
 
-int npl_check_element(npl_context& context, npl_element& element, std::uint16_t own_type) {
+int npl_refuse_element(npl_context& context, const npl_element& element, std::uint16_t own_type) {
   if ((element.flags & npl_has_class) == 0) return npl_error(context, error::no_class);
   if ((element.flags & npl_has_tag) == 0) return npl_error(context, error::no_tag);
-  element.element_class &= npl_private;
-  element.form &= npl_constructed;
   if (element.tag > npl::max_tag) return npl_error(context, error::tag_too_large, {element.tag});
-  if (element.element_class != npl_universal) return 0;
   if (own_type != 0 && element.tag != own_type) {
     return npl_error(context, error::wrong_universal_type, {element.tag});
   }
-  if (!is_known_universal_tag(element.tag)) {
-    return npl_error(context, error::unsupported_universal_tag, {element.tag});
-  }
-  return 0;
-}
-
-}  // namespace
-
-int npl_element_template(npl_context& context, npl_element* caller, std::uint16_t universal_tag,
-                         std::uint16_t form, std::uint16_t own_type, npl_element& element) {
-  element = caller != nullptr ? *caller : npl_tagged(npl_universal, universal_tag);
-  element.form = form;
-  element.flags |= npl_has_form;
-  const int checked = npl_check_element(context, element, own_type);
-  if (caller != nullptr) {
-    caller->element_class = element.element_class;
-    caller->form = element.form;
-    caller->flags |= npl_has_form;
-  }
-  return checked;
-}
-
-void npl_copy_element(const npl_element& from, npl_element* to) noexcept {
-  if (to == nullptr) return;
-  if ((to->flags & npl_has_class) != 0) to->element_class = from.element_class;
-  if ((to->flags & npl_has_form) != 0) to->form = from.form;
-  if ((to->flags & npl_has_tag) != 0) to->tag = from.tag;
-  if ((to->flags & npl_has_header_length) != 0) to->header_length = from.header_length;
-  if ((to->flags & npl_has_content_length) != 0) to->content_length = from.content_length;
+  return npl_error(context, error::unsupported_universal_tag, {element.tag});
 }
 
 int npl_ensure_buffer(npl_context& context, npl_buffer& buffer, std::uint32_t need,

@@ -105,6 +105,52 @@ int ensure_header(npl_context& context) {
   return npl_read_header(context);
 }
 
+// Takes the next element, whose expected descriptor has been checked.
+int take_element(npl_context& context, const npl_element& expected, vxutil::Bytes* content) {
+  if (const int result = ensure_header(context)) return result;
+  const npl_element& header = context.next;
+
+  if (context.remaining == 0 && context.decoder_depth == 0) {
+    if (const int ensured = npl_ensure_buffer(context, context.content, header.content_length,
+                                              error::no_memory_for_content)) {
+      context.state |= npl_context::failed;
+      return ensured;
+    }
+    if (const int result =
+            read_from_user(context, context.content.data.data(), header.content_length)) {
+      return result;
+    }
+    context.remaining = static_cast<std::uint16_t>(header.content_length);
+    context.position = 0;
+  }
+
+  if (header.form == npl_constructed) {
+    if (context.decoder_depth == npl::max_depth) {
+      return fail(context, error::nested_too_deeply, {npl::max_depth});
+    }
+    context.open[context.decoder_depth++] = header;
+  } else {
+    const auto length = static_cast<std::uint16_t>(header.content_length);
+    if (content != nullptr) {
+      *content = vxutil::Bytes(context.content.data).subspan(context.position, length);
+    }
+    context.position = static_cast<std::uint16_t>(context.position + length);
+    context.remaining = static_cast<std::uint16_t>(context.remaining - length);
+  }
+  context.state &= ~npl_context::header_read;
+
+  if (header.element_class != expected.element_class) {
+    return npl_error(context, error::wrong_class, {expected.element_class, header.element_class});
+  }
+  if (header.tag != expected.tag) {
+    return npl_error(context, error::wrong_tag, {expected.tag, header.tag});
+  }
+  if (header.form != expected.form) {
+    return npl_error(context, error::wrong_form, {expected.form, header.form});
+  }
+  return 0;
+}
+
 // Takes a primitive element's content as it is.
 int get_primitive(npl_context* context, npl_element* element, std::uint16_t universal_tag,
                   std::uint16_t own_type, vxutil::Bytes& content) {
@@ -114,7 +160,7 @@ int get_primitive(npl_context* context, npl_element* element, std::uint16_t univ
                                                own_type, expected)) {
     return checked;
   }
-  const int taken = npl_read_element(context, &expected, universal_tag, npl_primitive, &content);
+  const int taken = take_element(*context, expected, &content);
   if (taken == 0) npl_copy_element(context->next, element);
   return taken;
 }
@@ -129,49 +175,9 @@ int npl_read_element(npl_context* context, npl_element* element, std::uint16_t u
           npl_element_template(*context, element, universal_tag, form, 0, expected)) {
     return checked;
   }
-  if (const int result = ensure_header(*context)) return result;
-  const npl_element& header = context->next;
-
-  if (context->remaining == 0 && context->decoder_depth == 0) {
-    if (const int ensured = npl_ensure_buffer(*context, context->content, header.content_length,
-                                              error::no_memory_for_content)) {
-      context->state |= npl_context::failed;
-      return ensured;
-    }
-    if (const int result =
-            read_from_user(*context, context->content.data.data(), header.content_length)) {
-      return result;
-    }
-    context->remaining = static_cast<std::uint16_t>(header.content_length);
-    context->position = 0;
-  }
-
-  if (header.form == npl_constructed) {
-    if (context->decoder_depth == npl::max_depth) {
-      return fail(*context, error::nested_too_deeply, {npl::max_depth});
-    }
-    context->open[context->decoder_depth++] = header;
-  } else {
-    const auto length = static_cast<std::uint16_t>(header.content_length);
-    if (content != nullptr) {
-      *content = vxutil::Bytes(context->content.data).subspan(context->position, length);
-    }
-    context->position = static_cast<std::uint16_t>(context->position + length);
-    context->remaining = static_cast<std::uint16_t>(context->remaining - length);
-  }
-  context->state &= ~npl_context::header_read;
-
-  if (header.element_class != expected.element_class) {
-    return npl_error(*context, error::wrong_class, {expected.element_class, header.element_class});
-  }
-  if (header.tag != expected.tag) {
-    return npl_error(*context, error::wrong_tag, {expected.tag, header.tag});
-  }
-  if (header.form != expected.form) {
-    return npl_error(*context, error::wrong_form, {expected.form, header.form});
-  }
-  npl_copy_element(header, element);
-  return 0;
+  const int taken = take_element(*context, expected, content);
+  if (taken == 0) npl_copy_element(context->next, element);
+  return taken;
 }
 
 int npl_peek_element(npl_context* context, npl_element* element) {

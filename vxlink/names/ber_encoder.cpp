@@ -60,24 +60,84 @@ void npl_encode_header(npl_node& node) {
   node.header.header_length = node.encoded_length;
 }
 
-int npl_emit_node(npl_context& context, const npl_node& node) {
-  const auto write = [&](const std::uint8_t* octets, std::size_t count) {
-    if (count == 0) return 0;
-    const int result = context.write(context.user, octets, static_cast<std::uint16_t>(count));
-    if (result != 0) context.state |= npl_context::failed;
-    return result;
-  };
-  if (const int result = write(node.encoded.data(), node.encoded_length)) return result;
+// Puts the encoding of a node, depth first, at `out`; gives where it ends.
+std::uint8_t* npl_emit_node(const npl_node& node, std::uint8_t* out) {
+  out = std::copy_n(node.encoded.data(), node.encoded_length, out);
   switch (node.kind) {
-    case npl_node::buffered: return write(node.content.data.data(), node.content.length);
-    case npl_node::inline_octets: return write(node.octets.data(), node.header.content_length);
+    case npl_node::buffered: return std::copy_n(node.content.data.data(), node.content.length, out);
+    case npl_node::inline_octets:
+      return std::copy_n(node.octets.data(), node.header.content_length, out);
     case npl_node::constructed:
       for (std::uint16_t index = 0; index < node.child_count; ++index) {
-        if (const int result = npl_emit_node(context, *node.children[index])) return result;
+        out = npl_emit_node(*node.children[index], out);
       }
-      return 0;
+      return out;
     case npl_node::none: break;
   }
+  return out;
+}
+
+// Writes the outermost element, in pieces of what a 16-bit count can say.
+int write_root(npl_context& context) {
+  const std::uint64_t size =
+      std::uint64_t{context.root.encoded_length} + context.root.header.content_length;
+  try {
+    context.output.resize(size);
+  } catch (const std::bad_alloc&) {
+    vxutil_err_raise(*context.owner, error::no_memory_for_content, {size});
+  }
+  npl_emit_node(context.root, context.output.data());
+  const std::uint8_t* next = context.output.data();
+  for (std::size_t left = context.output.size(); left > 0;) {
+    const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(left, npl::max_buffer));
+    if (const int result = context.write(context.user, next, count)) {
+      context.state |= npl_context::failed;
+      return result;
+    }
+    next += count;
+    left -= count;
+  }
+  return 0;
+}
+
+// Begins an element of a checked descriptor.
+int begin_element(npl_context& context, const npl_element& header, std::uint32_t content_length,
+                  std::span<std::uint8_t>* content) {
+  const std::uint16_t form = header.form;
+  if (form == npl_primitive && content_length > npl::max_buffer) {
+    return npl_error(context, error::longer_than_buffers, {content_length});
+  }
+  if (form == npl_constructed && context.encoder_depth >= npl::max_depth) {
+    return npl_error(context, error::nested_too_deeply, {npl::max_depth});
+  }
+  npl_node& node = next_node(context);
+  node.parent = context.current_constructed;
+  context.current = &node;
+  std::span<std::uint8_t> area;
+  if (form == npl_constructed) {
+    node.kind = npl_node::constructed;
+    node.child_count = 0;
+    ++context.encoder_depth;
+    context.current_constructed = &node;
+    content_length = 0;
+  } else if (content_length <= node.octets.size()) {
+    node.kind = npl_node::inline_octets;
+    area = std::span(node.octets).first(content_length);
+  } else {
+    node.kind = npl_node::buffered;
+    if (const int ensured = npl_ensure_buffer(context, node.content, content_length,
+                                              error::no_memory_for_content)) {
+      return ensured;
+    }
+    node.content.length = static_cast<std::uint16_t>(content_length);
+    area = std::span(node.content.data).first(content_length);
+  }
+  node.header = {.flags = npl_has_all,
+                 .element_class = header.element_class,
+                 .form = form,
+                 .tag = header.tag,
+                 .content_length = content_length};
+  if (content != nullptr) *content = area;
   return 0;
 }
 
@@ -116,41 +176,7 @@ int npl_write_element(npl_context* context, npl_element* element, std::uint16_t 
   if (const int checked = npl_element_template(*context, element, universal_tag, form, 0, header)) {
     return checked;
   }
-  if (form == npl_primitive && content_length > npl::max_buffer) {
-    return npl_error(*context, error::longer_than_buffers, {content_length});
-  }
-  if (form == npl_constructed && context->encoder_depth >= npl::max_depth) {
-    return npl_error(*context, error::nested_too_deeply, {npl::max_depth});
-  }
-  npl_node& node = next_node(*context);
-  node.parent = context->current_constructed;
-  context->current = &node;
-  std::span<std::uint8_t> area;
-  if (form == npl_constructed) {
-    node.kind = npl_node::constructed;
-    node.child_count = 0;
-    ++context->encoder_depth;
-    context->current_constructed = &node;
-    content_length = 0;
-  } else if (content_length <= node.octets.size()) {
-    node.kind = npl_node::inline_octets;
-    area = std::span(node.octets).first(content_length);
-  } else {
-    node.kind = npl_node::buffered;
-    if (const int ensured = npl_ensure_buffer(*context, node.content, content_length,
-                                              error::no_memory_for_content)) {
-      return ensured;
-    }
-    node.content.length = static_cast<std::uint16_t>(content_length);
-    area = std::span(node.content.data).first(content_length);
-  }
-  node.header = {.flags = npl_has_all,
-                 .element_class = header.element_class,
-                 .form = header.form,
-                 .tag = header.tag,
-                 .content_length = content_length};
-  if (content != nullptr) *content = area;
-  return 0;
+  return begin_element(*context, header, content_length, content);
 }
 
 int npl_close_element(npl_context* context, npl_element* element) {
@@ -175,7 +201,7 @@ int npl_close_element(npl_context* context, npl_element* element) {
   if (context->encoder_depth == 0) {
     if (npl_tracing(*context)) npl_dump_node(*context, context->root, 0);
     context->current = nullptr;
-    return npl_emit_node(*context, context->root);
+    return write_root(*context);
   }
   context->current_constructed->header.content_length +=
       closed->header.header_length + closed->header.content_length;
@@ -190,7 +216,7 @@ int npl_put_seq_begin(npl_context* context, npl_element* element) {
           npl_element_template(*context, element, npl_sequence, npl_constructed, 0, header)) {
     return checked;
   }
-  return npl_write_element(context, &header, npl_sequence, npl_constructed, 0, nullptr);
+  return begin_element(*context, header, 0, nullptr);
 }
 
 int npl_put_seq_end(npl_context* context, npl_element* element) {

@@ -33,7 +33,7 @@ class MemoryStream final : public nngt_stream {
   explicit MemoryStream(vxutil_global_context& context, std::uint8_t far_version = 5)
       : version(far_version), codec_(wire.codec(context)) {}
 
-  [[nodiscard]] bool established() const override { return open; }
+  [[nodiscard]] bool established() const override { return open && codec_ != nullptr; }
   [[nodiscard]] npl_context& codec() override { return *codec_; }
   [[nodiscard]] std::uint8_t protocol_version() const override { return version; }
   void set_protocol_version(std::uint8_t value) override { version = value; }
