@@ -3,16 +3,52 @@
 
 #include <lber.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bench/figure.h"
 #include "vxlink/names/message_wire.h"
-#include "vxlink/names/tests/wire.h"
 #include "vxutil/context.h"
 
 namespace {
 
 constexpr std::uint16_t request_id = 300;
+
+/// A stream that keeps what is written and reads it back: no more than the codec needs.
+class LoopStream final : public nngt_stream {
+ public:
+  explicit LoopStream(vxutil_global_context& context) {
+    static_cast<void>(npl_create(context, read, write, flush, this, codec_));
+  }
+
+  [[nodiscard]] bool established() const override { return codec_ != nullptr; }
+  [[nodiscard]] npl_context& codec() override { return *codec_; }
+  [[nodiscard]] std::uint8_t protocol_version() const override { return version_; }
+  void set_protocol_version(std::uint8_t version) override { version_ = version; }
+  [[nodiscard]] std::string_view address() const override { return {}; }
+  void close() override { codec_.reset(); }
+
+  std::vector<std::uint8_t> octets;
+  std::size_t position = 0;
+
+ private:
+  static int read(void* user, std::uint8_t* buffer, std::uint16_t count) {
+    auto& stream = *static_cast<LoopStream*>(user);
+    if (stream.octets.size() - stream.position < count) return 12537;
+    std::memcpy(buffer, stream.octets.data() + stream.position, count);
+    stream.position += count;
+    return 0;
+  }
+  static int write(void* user, const std::uint8_t* buffer, std::uint16_t count) {
+    auto& stream = *static_cast<LoopStream*>(user);
+    stream.octets.insert(stream.octets.end(), buffer, buffer + count);
+    return 0;
+  }
+  static int flush(void* /*user*/) { return 0; }
+
+  vxutil::Owned<npl_context> codec_;
+  std::uint8_t version_ = nngt_high_version;
+};
 
 /// A query for one record type of the name x.y, as the names client sends it.
 struct Query {
@@ -23,16 +59,13 @@ struct Query {
     static_cast<void>(nng_set_domain_name(context, "x.y", message.object_name));
     nngt_add_array_slot(context, message.query.desired).code = nncp_a_type;
     query = &message;
-    stream.wire.reads.reserve(64);
   }
 
   /// Writes the query and reads it back; gives the request id read.
   std::uint16_t exchange() {
-    stream.wire.written.clear();
-    stream.wire.reads.clear();
+    stream.octets.clear();
+    stream.position = 0;
     nngtpma_put_msg_asn(context, stream, *query);
-    stream.wire.incoming.swap(stream.wire.written);
-    stream.wire.position = 0;
     const nngt_received received = nngtgma_get_msg_asn(context, *pool, stream);
     if (received.message == nullptr) return 0;
     nngtrms_release_msg(context, *pool, *received.message);
@@ -41,7 +74,7 @@ struct Query {
 
   vxutil_global_context context;
   vxutil::Owned<nngt_pool> pool;
-  names_test::MemoryStream stream{context};
+  LoopStream stream{context};
   nngt_msg* query = nullptr;
 };
 
@@ -78,9 +111,8 @@ void exchange_ours(benchmark::State& state) {
   bench::expect(query.stream.established(), "the codec's messages are in the home");
   std::vector<std::uint8_t> plain;
   bench::expect(exchange_plainly(&plain) == request_id, "the other library reads the query back");
-  query.stream.wire.written.clear();
   nngtpma_put_msg_asn(query.context, query.stream, *query.query);
-  bench::expect(query.stream.wire.written == plain, "both write the same 39 octets");
+  bench::expect(query.stream.octets == plain, "both write the same 39 octets");
   bench::expect(query.exchange() == request_id, "the query reads back");
 
   for (auto _ : state) benchmark::DoNotOptimize(query.exchange());

@@ -138,8 +138,10 @@ struct npl_node {
 
   Kind kind = none;
   npl_element header;
-  npl_buffer content;                                ///< kind buffered
-  vxutil::Vector<vxutil::Owned<npl_node>> children;  ///< kind constructed; the first count used
+  npl_buffer content;  ///< kind buffered
+  /// Kind constructed; the first child_count used. A list may move as it grows: only the open
+  /// elements, which are never in a list that grows, are pointed at.
+  vxutil::Vector<npl_node> children;
   std::uint16_t child_count = 0;
   std::uint16_t child_room = 0;
   std::array<std::uint8_t, 4> octets{};  ///< kind inline_octets
@@ -191,7 +193,8 @@ struct npl_context {
   return npl_refuse_context(context);
 }
 /// Records an error of the facility, without arguments, and gives its number.
-int npl_error(npl_context& context, vxutil::ErrorCode code, vxutil::Arguments arguments = {});
+[[gnu::cold]] int npl_error(npl_context& context, vxutil::ErrorCode code,
+                            vxutil::Arguments arguments = {});
 
 [[nodiscard]] int npl_flush(npl_context* context);
 

@@ -10,7 +10,8 @@ namespace error = npl::error;
 namespace {
 
 // A failure after which the decoder has lost its place in the octets.
-int fail(npl_context& context, vxutil::ErrorCode code, vxutil::Arguments arguments = {}) {
+[[gnu::cold]] int fail(npl_context& context, vxutil::ErrorCode code,
+                       vxutil::Arguments arguments = {}) {
   context.state |= npl_context::failed;
   return npl_error(context, code, arguments);
 }
@@ -72,12 +73,32 @@ int read_length(npl_context& context, npl_element& header) {
   return 0;
 }
 
+// The header of most elements inside another: one identifier octet and a short length, taken
+// straight from the content. False when the next header has another form.
+bool read_short_header(npl_context& context, npl_element& header) {
+  if (context.remaining < 2) return false;
+  const std::uint8_t* at = context.content.data.data() + context.position;
+  if ((at[0] & 0x1F) == 0x1F || at[1] >= 0x80) return false;
+  header.element_class = at[0] & npl_private;
+  header.form = at[0] & npl_constructed;
+  header.tag = at[0] & 0x1F;
+  header.content_length = at[1];
+  context.next_octets[0] = at[0];
+  context.next_octets[1] = at[1];
+  context.next_octet_count = 2;
+  context.position = static_cast<std::uint16_t>(context.position + 2);
+  context.remaining = static_cast<std::uint16_t>(context.remaining - 2);
+  return true;
+}
+
 int npl_read_header(npl_context& context) {
   npl_element& header = context.next;
-  header = {.flags = npl_has_all};
-  context.next_octet_count = 0;
-  if (const int result = read_identifier(context, header)) return result;
-  if (const int result = read_length(context, header)) return result;
+  header.flags = npl_has_all;
+  if (!read_short_header(context, header)) {
+    context.next_octet_count = 0;
+    if (const int result = read_identifier(context, header)) return result;
+    if (const int result = read_length(context, header)) return result;
+  }
   header.header_length = context.next_octet_count;
 
   // Checked before anything is allocated or read for the element: its length comes from outside.

@@ -1,6 +1,7 @@
 // The encoder: a tree of the outermost element, whose lengths are summed as its elements close,
 // written in one pass when it is complete.
 #include <algorithm>
+#include <cstring>
 
 #include "vxlink/names/ber_internal.h"
 #include "vxutil/errors.h"
@@ -11,27 +12,26 @@ namespace {
 
 constexpr std::uint16_t child_list_step = 5;
 
+// Out of the way of the common case, which finds room.
+[[gnu::noinline]] void grow_child_list(npl_context& context, npl_node& parent) {
+  const bool first = parent.child_room == 0;
+  const std::size_t room = parent.child_room + child_list_step;
+  try {
+    parent.children.resize(room);
+  } catch (const std::bad_alloc&) {
+    vxutil_err_raise(*context.owner,
+                     first ? error::no_memory_for_child_list : error::no_memory_to_grow_child_list,
+                     {room * sizeof(npl_node)});
+  }
+  parent.child_room = static_cast<std::uint16_t>(room);
+}
+
 // The record for the next element: the root, or the next child of the open constructed element.
 npl_node& next_node(npl_context& context) {
   npl_node* parent = context.current_constructed;
   if (parent == nullptr) return context.root;
-  if (parent->child_count == parent->child_room) {
-    const bool first = parent->child_room == 0;
-    const std::size_t room = parent->child_room + child_list_step;
-    try {
-      parent->children.reserve(room);
-      while (parent->children.size() < room) {
-        parent->children.push_back(vxutil::make_owned<npl_node>());
-      }
-    } catch (const std::bad_alloc&) {
-      vxutil_err_raise(
-          *context.owner,
-          first ? error::no_memory_for_child_list : error::no_memory_to_grow_child_list,
-          {room * sizeof(npl_node)});
-    }
-    parent->child_room = static_cast<std::uint16_t>(room);
-  }
-  return *parent->children[parent->child_count++];
+  if (parent->child_count == parent->child_room) grow_child_list(context, *parent);
+  return parent->children[parent->child_count++];
 }
 
 void npl_encode_header(npl_node& node) {
@@ -61,15 +61,18 @@ void npl_encode_header(npl_node& node) {
 }
 
 // Puts the encoding of a node, depth first, at `out`; gives where it ends.
+// Small parts are copied whole, in one move each: the output has room for that beyond its end.
 std::uint8_t* npl_emit_node(const npl_node& node, std::uint8_t* out) {
-  out = std::copy_n(node.encoded.data(), node.encoded_length, out);
+  std::memcpy(out, node.encoded.data(), node.encoded.size());
+  out += node.encoded_length;
   switch (node.kind) {
     case npl_node::buffered: return std::copy_n(node.content.data.data(), node.content.length, out);
     case npl_node::inline_octets:
-      return std::copy_n(node.octets.data(), node.header.content_length, out);
+      std::memcpy(out, node.octets.data(), node.octets.size());
+      return out + node.header.content_length;
     case npl_node::constructed:
       for (std::uint16_t index = 0; index < node.child_count; ++index) {
-        out = npl_emit_node(*node.children[index], out);
+        out = npl_emit_node(node.children[index], out);
       }
       return out;
     case npl_node::none: break;
@@ -82,13 +85,13 @@ int write_root(npl_context& context) {
   const std::uint64_t size =
       std::uint64_t{context.root.encoded_length} + context.root.header.content_length;
   try {
-    context.output.resize(size);
+    context.output.resize(size + npl_node::max_header);
   } catch (const std::bad_alloc&) {
     vxutil_err_raise(*context.owner, error::no_memory_for_content, {size});
   }
   npl_emit_node(context.root, context.output.data());
   const std::uint8_t* next = context.output.data();
-  for (std::size_t left = context.output.size(); left > 0;) {
+  for (std::size_t left = size; left > 0;) {
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(left, npl::max_buffer));
     if (const int result = context.write(context.user, next, count)) {
       context.state |= npl_context::failed;
@@ -141,6 +144,31 @@ int begin_element(npl_context& context, const npl_element& header, std::uint32_t
   return 0;
 }
 
+// Ends the element that has just been closed: writes it when it is the outermost one, else adds
+// its length to the element that holds it.
+int close_node(npl_context& context, npl_node& closed, npl_element* element) {
+  npl_encode_header(closed);
+  if (closed.kind != npl_node::constructed) context.current = context.current_constructed;
+  if (context.encoder_depth == 0) {
+    if (npl_tracing(context)) npl_dump_node(context, context.root, 0);
+    context.current = nullptr;
+    return write_root(context);
+  }
+  context.current_constructed->header.content_length +=
+      closed.header.header_length + closed.header.content_length;
+  npl_copy_element(closed.header, element);
+  return 0;
+}
+
+int close_constructed(npl_context& context, npl_element* element) {
+  npl_node* closed = context.current_constructed;
+  if (closed == nullptr) return npl_error(context, error::no_open_sequence_to_end);
+  --context.encoder_depth;
+  context.current = context.encoder_depth == 0 ? &context.root : closed->parent;
+  context.current_constructed = closed->parent;
+  return close_node(context, *closed, element);
+}
+
 // Writes one primitive element of the given content.
 int put_primitive(npl_context* context, npl_element* element, std::uint16_t universal_tag,
                   std::uint16_t own_type, vxutil::Bytes octets) {
@@ -154,16 +182,23 @@ int put_primitive(npl_context* context, npl_element* element, std::uint16_t univ
     return checked;
   }
   std::span<std::uint8_t> area;
-  if (const int begun = npl_write_element(context, &template_element, universal_tag, npl_primitive,
-                                          static_cast<std::uint32_t>(octets.size()), &area)) {
+  if (const int begun = begin_element(*context, template_element,
+                                      static_cast<std::uint32_t>(octets.size()), &area)) {
     return begun;
   }
-  std::ranges::copy(octets, area.begin());
-  const int closed = npl_close_element(context, &template_element);
-  if (element != nullptr && closed == 0 && context->encoder_depth > 0) {
-    npl_copy_element(template_element, element);
+  if (area.size() <= 4) {
+    // Most contents are a few octets of an integer: spelled out, as a call to copy them costs more.
+    switch (area.size()) {
+      case 4: area[3] = octets[3]; [[fallthrough]];
+      case 3: area[2] = octets[2]; [[fallthrough]];
+      case 2: area[1] = octets[1]; [[fallthrough]];
+      case 1: area[0] = octets[0]; [[fallthrough]];
+      default: break;
+    }
+  } else {
+    std::ranges::copy(octets, area.begin());
   }
-  return closed;
+  return close_node(*context, *context->current, context->encoder_depth > 0 ? element : nullptr);
 }
 
 }  // namespace
@@ -181,32 +216,11 @@ int npl_write_element(npl_context* context, npl_element* element, std::uint16_t 
 
 int npl_close_element(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
-  npl_node* closed = nullptr;
   if (element != nullptr && element->form == npl_constructed) {
-    if (context->current_constructed == nullptr) {
-      return npl_error(*context, error::no_open_sequence_to_end);
-    }
-    closed = context->current_constructed;
-    npl_encode_header(*closed);
-    --context->encoder_depth;
-    context->current = context->encoder_depth == 0 ? &context->root : closed->parent;
-    context->current_constructed = closed->parent;
-  } else {
-    closed = context->current;
-    if (closed == nullptr) return npl_error(*context, error::no_open_sequence_to_end);
-    npl_encode_header(*closed);
-    context->current = context->current_constructed;
+    return close_constructed(*context, element);
   }
-
-  if (context->encoder_depth == 0) {
-    if (npl_tracing(*context)) npl_dump_node(*context, context->root, 0);
-    context->current = nullptr;
-    return write_root(*context);
-  }
-  context->current_constructed->header.content_length +=
-      closed->header.header_length + closed->header.content_length;
-  npl_copy_element(closed->header, element);
-  return 0;
+  if (context->current == nullptr) return npl_error(*context, error::no_open_sequence_to_end);
+  return close_node(*context, *context->current, element);
 }
 
 int npl_put_seq_begin(npl_context* context, npl_element* element) {
@@ -222,12 +236,7 @@ int npl_put_seq_begin(npl_context* context, npl_element* element) {
 int npl_put_seq_end(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
   if (context->encoder_depth == 0) return npl_error(*context, error::no_open_sequence_to_end);
-  npl_element header = element != nullptr ? *element : npl_tagged(npl_universal, npl_sequence);
-  header.form = npl_constructed;
-  const bool outermost = context->encoder_depth == 1;
-  const int closed = npl_close_element(context, &header);
-  if (element != nullptr && closed == 0 && !outermost) *element = header;
-  return closed;
+  return close_constructed(*context, context->encoder_depth > 1 ? element : nullptr);
 }
 
 int npl_put_null(npl_context* context, npl_element* element) {

@@ -81,7 +81,7 @@ void dump(const npl_node& node, int depth, std::string& text) {
           vxutil::format("%sElist, #elts %d/%d, %u octets\n",
                          {inner, node.child_count, node.child_room, node.header.content_length});
       for (std::uint16_t index = 0; index < node.child_count; ++index) {
-        dump(*node.children[index], depth + 1, text);
+        dump(node.children[index], depth + 1, text);
       }
       text += inner + "CONSTRUCTED ELT ENDS\n";
       break;
