@@ -234,13 +234,26 @@ int npl_get_null(npl_context* context, npl_element* element) {
   return 0;
 }
 
-int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value) {
-  value = 0;
-  vxutil::Bytes content;
+namespace {
+
+// The content of an INTEGER of at most `longest` octets.
+int get_integer(npl_context* context, npl_element* element, std::size_t longest,
+                vxutil::Bytes& content) {
   if (const int taken = get_primitive(context, element, npl_integer, npl_integer, content)) {
     return taken;
   }
-  if (content.size() > 4) return npl_error(*context, error::integer_too_long, {content.size()});
+  if (content.size() > longest) {
+    return npl_error(*context, error::integer_too_long, {content.size()});
+  }
+  return 0;
+}
+
+}  // namespace
+
+int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value) {
+  value = 0;
+  vxutil::Bytes content;
+  if (const int taken = get_integer(context, element, 4, content)) return taken;
   if (content.empty()) return 0;
   // Sign and magnitude: the top bit is the sign, the rest the magnitude.
   std::uint32_t magnitude = content[0] & 0x7FU;
@@ -253,10 +266,9 @@ int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value)
 int npl_get_uint(npl_context* context, npl_element* element, std::uint32_t& value) {
   value = 0;
   vxutil::Bytes content;
-  if (const int taken = get_primitive(context, element, npl_integer, npl_integer, content)) {
-    return taken;
-  }
-  if (content.size() > 5 || (content.size() == 5 && content[0] != 0)) {
+  if (const int taken = get_integer(context, element, 5, content)) return taken;
+  // A fifth octet only makes room for a top bit that is set.
+  if (content.size() == 5 && content[0] != 0) {
     return npl_error(*context, error::integer_too_long, {content.size()});
   }
   for (const std::uint8_t octet : content) value = value << 8 | octet;

@@ -1,6 +1,7 @@
 // Reading a name-server message from BER elements, with the checks that it must pass.
 #include <algorithm>
 
+#include "vxlink/names/message_elements.h"
 #include "vxlink/names/message_wire.h"
 #include "vxlink/names/names_errors.h"
 #include "vxutil/context.h"
@@ -10,15 +11,6 @@ using vxutil::Level;
 namespace error = nnc::error;
 
 namespace {
-
-constexpr npl_element application(std::uint16_t tag) { return npl_tagged(npl_application, tag); }
-constexpr npl_element context_specific(std::uint16_t tag) {
-  return npl_tagged(npl_context_specific, tag);
-}
-
-constexpr std::uint16_t name_tag = 7;
-constexpr std::uint16_t record_tag = 120;
-constexpr std::uint16_t ttl_tag = 121;
 
 class Reader {
  public:
@@ -66,8 +58,8 @@ class Reader {
 
 void Reader::name(nng_counted_name& name) const {
   const npl_element next = peek();
-  if (next.element_class != npl_application || next.tag != name_tag) malformed();
-  npl_element element = application(name_tag);
+  if (next.element_class != npl_application || next.tag != nngt_name_tag) malformed();
+  npl_element element = nngt_application(nngt_name_tag);
   check(npl_get_octets(codec_, &element, name.text));
 }
 
@@ -84,7 +76,7 @@ void Reader::value(nng_value& value, std::uint8_t expected) const {
   const npl_element next = peek();
   if (next.element_class != npl_application) malformed();
   if (expected != 0 && next.tag != expected) malformed();
-  npl_element element = application(next.tag);
+  npl_element element = nngt_application(next.tag);
   value.srtt = 0;
   value.cost = 0;
   value.meta_type = 0;
@@ -133,23 +125,23 @@ void Reader::value(nng_value& value, std::uint8_t expected) const {
 }
 
 void Reader::record(nngt_record& record) const {
-  enter(application(record_tag));
+  enter(nngt_application(nngt_record_tag));
   type(record.type);
-  record.flags = static_cast<std::uint16_t>(get_uint(context_specific(0)));
+  record.flags = static_cast<std::uint16_t>(get_uint(nngt_context(0)));
   value(record.value, 0);
   leave();
 }
 
 void Reader::objects(nngt_objarr& objects) const {
-  enter(context_specific(6));
+  enter(nngt_context(6));
   while (more()) {
     nngt_object& object = nngt_add_object(context_, objects);
-    enter(context_specific(7));
+    enter(nngt_context(7));
     name(object.name);
-    object.ttl = get_uint(application(ttl_tag));
-    npl_element flags = context_specific(0);
+    object.ttl = get_uint(nngt_application(nngt_ttl_tag));
+    npl_element flags = nngt_context(0);
     object.flags = static_cast<std::uint16_t>(get_int(&flags));
-    enter(context_specific(1));
+    enter(nngt_context(1));
     while (more()) record(nngt_add_record(context_, object));
     leave();
     leave();
@@ -161,20 +153,20 @@ void Reader::type_part(nngt_msg& message) const {
   switch (message.type) {
     case nngt_query:
     case nngt_scan:
-      enter(context_specific(5));
+      enter(nngt_context(5));
       while (more()) type(nngt_add_array_slot(context_, message.query.desired));
       leave();
       objects(message.query.answers);
       return;
     case nngt_rename:
       name(message.rename.new_name);
-      message.rename.ttl = get_uint(application(ttl_tag));
+      message.rename.ttl = get_uint(nngt_application(nngt_ttl_tag));
       return;
     case nngt_update: {
       nngt_update_part& update = message.update;
       update.flags = static_cast<std::uint16_t>(get_int(nullptr));
-      update.ttl = get_uint(application(ttl_tag));
-      npl_element modification = context_specific(0);
+      update.ttl = get_uint(nngt_application(nngt_ttl_tag));
+      npl_element modification = nngt_context(0);
       update.modification = static_cast<std::int16_t>(get_int(&modification));
       record(update.data);
       value(update.replacement, 0);
@@ -190,13 +182,13 @@ void Reader::message(nngt_pool& pool, nngt_stream& stream, nngt_received& receiv
     vxutil_err_raise(context_, error::element_unreadable);
   }
   if (!nngt_is_message_type(header.tag)) malformed();
-  enter(application(header.tag));
-  const std::uint32_t my_version = get_uint(context_specific(0));
+  enter(nngt_application(header.tag));
+  const std::uint32_t my_version = get_uint(nngt_context(0));
   stream.set_protocol_version(static_cast<std::uint8_t>(my_version));
-  const std::uint32_t low_version = get_uint(context_specific(1));
-  received.request_id = static_cast<std::uint16_t>(get_uint(context_specific(2)));
-  const std::uint32_t return_code = get_uint(context_specific(3));
-  received.flags = static_cast<std::uint16_t>(get_uint(context_specific(4)));
+  const std::uint32_t low_version = get_uint(nngt_context(1));
+  received.request_id = static_cast<std::uint16_t>(get_uint(nngt_context(2)));
+  const std::uint32_t return_code = get_uint(nngt_context(3));
+  received.flags = static_cast<std::uint16_t>(get_uint(nngt_context(4)));
 
   nngt_msg& message =
       nngtnms_new_msg(context_, pool, received.request_id, static_cast<std::uint8_t>(header.tag),

@@ -1,6 +1,7 @@
 // Writing a name-server message as BER elements.
 #include <iterator>
 
+#include "vxlink/names/message_elements.h"
 #include "vxlink/names/message_wire.h"
 #include "vxlink/names/names_errors.h"
 #include "vxutil/context.h"
@@ -10,15 +11,6 @@ using vxutil::Level;
 namespace error = nnc::error;
 
 namespace {
-
-constexpr npl_element application(std::uint16_t tag) { return npl_tagged(npl_application, tag); }
-constexpr npl_element context_specific(std::uint16_t tag) {
-  return npl_tagged(npl_context_specific, tag);
-}
-
-constexpr std::uint16_t name_tag = 7;
-constexpr std::uint16_t record_tag = 120;
-constexpr std::uint16_t ttl_tag = 121;
 
 class Writer {
  public:
@@ -42,7 +34,7 @@ class Writer {
   }
 
   void name(const nng_counted_name& name) const {
-    npl_element element = application(name_tag);
+    npl_element element = nngt_application(nngt_name_tag);
     inner(npl_put_octets(codec_, &element, vxutil::as_bytes(name.text)));
   }
   void type(const nncp_type_ref& type) const;
@@ -62,7 +54,7 @@ void Writer::type(const nncp_type_ref& type) const {
 }
 
 void Writer::value(const nng_value& value) const {
-  npl_element element = application(value.type);
+  npl_element element = nngt_application(value.type);
   switch (value.type) {
     case nng_null: inner(npl_put_null(codec_, &element)); return;
     case nng_text:
@@ -92,22 +84,22 @@ void Writer::value(const nng_value& value) const {
 }
 
 void Writer::record(const nngt_record& record) const {
-  begin(application(record_tag));
+  begin(nngt_application(nngt_record_tag));
   type(record.type);
-  put_uint(context_specific(0), record.flags);
+  put_uint(nngt_context(0), record.flags);
   value(record.value);
   end();
 }
 
 void Writer::objects(const nngt_objarr& objects) const {
-  begin(context_specific(6));
+  begin(nngt_context(6));
   for (const nngt_object& object : objects) {
-    begin(context_specific(7));
+    begin(nngt_context(7));
     name(object.name);
-    put_uint(application(ttl_tag), object.ttl);
-    npl_element flags = context_specific(0);
+    put_uint(nngt_application(nngt_ttl_tag), object.ttl);
+    npl_element flags = nngt_context(0);
     inner(npl_put_int(codec_, &flags, static_cast<std::int16_t>(object.flags)));
-    begin(context_specific(1));
+    begin(nngt_context(1));
     for (const nngt_record& each : object.records) record(each);
     end();
     end();
@@ -119,7 +111,7 @@ void Writer::type_part(const nngt_msg& message) const {
   switch (message.type) {
     case nngt_query:
     case nngt_scan: {
-      npl_element list = context_specific(5);
+      npl_element list = nngt_context(5);
       own(npl_put_seq_begin(codec_, &list));
       for (const nncp_type_ref& desired : message.query.desired) type(desired);
       own(npl_put_seq_end(codec_, nullptr));
@@ -128,16 +120,16 @@ void Writer::type_part(const nngt_msg& message) const {
     }
     case nngt_rename: {
       name(message.rename.new_name);
-      npl_element ttl = application(ttl_tag);
+      npl_element ttl = nngt_application(nngt_ttl_tag);
       own(npl_put_uint(codec_, &ttl, message.rename.ttl));
       return;
     }
     case nngt_update: {
       const nngt_update_part& update = message.update;
       own(npl_put_int(codec_, nullptr, static_cast<std::int16_t>(update.flags)));
-      npl_element ttl = application(ttl_tag);
+      npl_element ttl = nngt_application(nngt_ttl_tag);
       own(npl_put_uint(codec_, &ttl, update.ttl));
-      npl_element modification = context_specific(0);
+      npl_element modification = nngt_context(0);
       own(npl_put_int(codec_, &modification, update.modification));
       record(update.data);
       value(update.replacement);
@@ -148,12 +140,12 @@ void Writer::type_part(const nngt_msg& message) const {
 }
 
 void Writer::message(const nngt_msg& message) {
-  npl_element whole = application(message.type);
+  npl_element whole = nngt_application(message.type);
   own(npl_put_seq_begin(codec_, &whole));
   const std::uint32_t header[] = {message.my_version, message.low_version, message.request_id,
                                   message.return_code, message.flags};
-  for (std::uint16_t tag = 0; tag < std::size(header); ++tag) {
-    npl_element field = context_specific(tag);
+  for (std::size_t tag = 0; tag < std::size(header); ++tag) {
+    npl_element field = nngt_context(static_cast<std::uint16_t>(tag));
     own(npl_put_uint(codec_, &field, header[tag]));
   }
   name(message.object_name);

@@ -26,6 +26,21 @@ class BerCodec : public testing::Test {
   void receive(std::string_view text) { wire.incoming = octets(text); }
   [[nodiscard]] const vxutil_error_record& top_error() const { return context.errors.at(0); }
 
+  // Writes an integer, compares its octets and reads them back.
+  template <class T>
+  void expect_integer(int (*put)(npl_context*, npl_element*, T),
+                      int (*get)(npl_context*, npl_element*, T&), T value, const char* expected) {
+    wire.written.clear();
+    ASSERT_EQ(put(codec.get(), nullptr, value), 0);
+    EXPECT_EQ(written(), expected) << value;
+
+    wire.incoming = wire.written;
+    wire.position = 0;
+    T read = 0;
+    ASSERT_EQ(get(codec.get(), nullptr, read), 0);
+    EXPECT_EQ(read, value);
+  }
+
   test::Home home;
   vxutil_global_context context;
   Wire wire;
@@ -50,17 +65,8 @@ TEST_F(BerCodec, WritesIntegersInSignAndMagnitude) {
       {INT32_MAX, "02 04 7f ff ff ff"},
       {-INT32_MAX, "02 04 ff ff ff ff"},
   };
-  for (const auto& [value, expected] : cases) {
-    wire.written.clear();
-    ASSERT_EQ(npl_put_int(codec.get(), nullptr, value), 0);
-    EXPECT_EQ(written(), expected) << value;
-
-    wire.incoming = wire.written;
-    wire.position = 0;
-    std::int32_t read = 0;
-    ASSERT_EQ(npl_get_int(codec.get(), nullptr, read), 0);
-    EXPECT_EQ(read, value);
-  }
+  for (const auto& [value, expected] : cases)
+    expect_integer(npl_put_int, npl_get_int, value, expected);
 }
 
 TEST_F(BerCodec, WritesUnsignedIntegersWithALeadingZeroWhereTheTopBitIsSet) {
@@ -77,15 +83,7 @@ TEST_F(BerCodec, WritesUnsignedIntegersWithALeadingZeroWhereTheTopBitIsSet) {
       {0xFFFFFFFF, "02 05 00 ff ff ff ff"},
   };
   for (const auto& [value, expected] : cases) {
-    wire.written.clear();
-    ASSERT_EQ(npl_put_uint(codec.get(), nullptr, value), 0);
-    EXPECT_EQ(written(), expected) << value;
-
-    wire.incoming = wire.written;
-    wire.position = 0;
-    std::uint32_t read = 0;
-    ASSERT_EQ(npl_get_uint(codec.get(), nullptr, read), 0);
-    EXPECT_EQ(read, value);
+    expect_integer(npl_put_uint, npl_get_uint, value, expected);
   }
 }
 
