@@ -185,6 +185,9 @@ struct npl_context {
                              npl_write_function write, npl_flush_function flush, void* user,
                              vxutil::Owned<npl_context>& context);
 
+/// Frees a codec and all that it holds; accepts none.
+void npl_destroy(vxutil::Owned<npl_context>& context) noexcept;
+
 /// Records why a context cannot be used, and gives the number.
 [[nodiscard]] int npl_refuse_context(npl_context* context);
 /// 0, npl::error::no_context (not recorded) or npl::error::in_error_state.

@@ -31,6 +31,8 @@ int npl_create(vxutil_global_context& owner, npl_read_function read, npl_write_f
   return 0;
 }
 
+void npl_destroy(vxutil::Owned<npl_context>& context) noexcept { context.reset(); }
+
 int npl_refuse_context(npl_context* context) {
   if (context == nullptr) return error::no_context;
   return npl_error(*context, error::in_error_state);
