@@ -6,6 +6,8 @@
 
 #include "vxutil/vxutil.h"
 
+struct vxsess_context;
+
 /// What the connect interface keeps in a context: it lives from the first connection of the
 /// context to the end of the last.
 struct ztv_global_area {
@@ -13,7 +15,7 @@ struct ztv_global_area {
   /// A descriptor that the client handed over. Its CID/USER stands in for the local user's name.
   std::optional<std::string> client_descriptor;
   /// The session context of the latest connect; the fatal-connect report lists its adapters.
-  const void* session = nullptr;
+  vxsess_context* session = nullptr;
   int server_connections = 0;
   int server_word = 0;
 };

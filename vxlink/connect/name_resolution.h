@@ -21,4 +21,7 @@ struct NamingAnswer {
 /// and torn down again before this returns.
 [[nodiscard]] NamingAnswer resolve_name(vxutil_global_context& context, std::string_view name);
 
+/// Frees whatever is left of the naming framework of a context.
+void tear_down_naming(vxutil_global_context& context) noexcept;
+
 }  // namespace ztv
