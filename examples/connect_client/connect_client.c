@@ -14,8 +14,8 @@ static int fail(uint16_t number) {
   char text[512] = "";
   if (vxutil_init(&context, NULL, NULL, 0) == 0 &&
       vxutil_msg_register(context, SUBSTRATE_FACILITY, "NETWORK", "KTP") == 0) {
-    (void)vxutil_msg_text(context, SUBSTRATE_FACILITY, number, VXUTIL_MSG_PLAIN, text,
-                          sizeof text, NULL);
+    (void)vxutil_msg_text(context, SUBSTRATE_FACILITY, number, VXUTIL_MSG_PLAIN, text, sizeof text,
+                          NULL);
   }
   vxutil_term(context);
   fprintf(stderr, "%u %s\n", (unsigned)number, text);

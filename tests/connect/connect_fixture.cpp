@@ -14,8 +14,8 @@ std::uint16_t Connection::send(std::string_view data) {
   std::vector<std::uint8_t> bytes(data.begin(), data.end());
   std::uint16_t result = 0;
   do {
-    result = operations().send.call(&handle_, 0, bytes.data(),
-                                    static_cast<std::uint16_t>(bytes.size()));
+    result =
+        operations().send.call(&handle_, 0, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
   } while (result == ZTV_PARTLY_DONE);
   return result;
 }

@@ -15,9 +15,9 @@ TEST(MapError, KeepsANumberOfItsSpaceOnly) {
     int expected;
   };
   constexpr Case cases[] = {
-      {12203, ErrorSpace::routing, 12203}, {12203, ErrorSpace::session, 12160},
-      {12541, ErrorSpace::session, 12541}, {12514, ErrorSpace::refusal, 12514},
-      {12531, ErrorSpace::refusal, 12160}, {0, ErrorSpace::routing, 12160},
+      {12203, ErrorSpace::routing, 12203},        {12203, ErrorSpace::session, 12160},
+      {12541, ErrorSpace::session, 12541},        {12514, ErrorSpace::refusal, 12514},
+      {12531, ErrorSpace::refusal, 12160},        {0, ErrorSpace::routing, 12160},
       {12541, static_cast<ErrorSpace>(7), 12160},
   };
   ztv_connection connection;
