@@ -7,7 +7,7 @@ namespace test {
 std::uint16_t Connection::connect(std::string_view descriptor, std::uint16_t flags) {
   std::uint16_t unit = 0;
   return ZTVKTP(descriptor.data(), static_cast<std::uint16_t>(descriptor.size()), nullptr, flags,
-                &out_, &handle_, &unit, nullptr, nullptr, nullptr);
+                &out_, &handle_, &unit, &error_word_, nullptr, nullptr);
 }
 
 std::uint16_t Connection::send(std::string_view data) {

@@ -29,10 +29,14 @@ class Connection {
   [[nodiscard]] ztv_handle& handle() { return handle_; }
   [[nodiscard]] const ztv_op_vector& operations() const { return *out_.operations; }
   [[nodiscard]] bool open() const { return handle_.connection != nullptr; }
+  [[nodiscard]] const ztv_connect_out& out() const { return out_; }
+  /// The caller's error word, given to every connect.
+  [[nodiscard]] std::uint16_t error_word() const { return error_word_; }
 
  private:
   ztv_connect_out out_{};
   ztv_handle handle_{};
+  std::uint16_t error_word_ = 0;
 };
 
 }  // namespace test

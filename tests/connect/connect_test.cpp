@@ -53,10 +53,13 @@ TEST(Connect, ReadsNoFurtherThanTheNamesLength) {
   std::uint16_t unit = 0;
 
   ASSERT_EQ(ZTVKTP(given.data(), static_cast<std::uint16_t>(given.size() - 8), nullptr,
-                   ZTV_CONNECT_CLIENT, &out, &handle, &unit, nullptr, nullptr, nullptr),
+                   ZTV_CONNECT_CLIENT | ZTV_CONNECT_HAND_OUT, &out, &handle, &unit, nullptr,
+                   nullptr, nullptr),
             0);
 
   EXPECT_EQ(unit, ZTV_TRANSFER_UNIT);
+  EXPECT_NE(out.session, nullptr);
+  EXPECT_EQ(out.client_descriptor, nullptr);
   EXPECT_EQ(ZTVQDS(&handle, 0), 0);
 }
 
@@ -105,6 +108,21 @@ TEST(Connect, ThatFailsReportsInTheLog) {
   EXPECT_THAT(log, HasSubstr("    vxsess main err code: 12541\n    "));
   EXPECT_THAT(log, HasSubstr("nobody listens"));
   EXPECT_FALSE(connection.open());
+  EXPECT_NE(connection.error_word(), 0);  // the transport step that failed
+}
+
+TEST(Connect, KeepsPasswordsOutOfTraceAndLog) {
+  const test::Home home;
+  home.set_parameters("TRACE_LEVEL_CLIENT = 16\n");
+  Connection connection;
+
+  EXPECT_NE(connection.connect("(DESCRIPTION=" + test::closed_port() +
+                               "(CONNECT_DATA=(SID=s)(PASSWORD=hidden-word)))"),
+            0);
+
+  EXPECT_THAT(home.trace(), HasSubstr("ztvktp: Calling address: (DESCRIPTION="));
+  EXPECT_THAT(home.log(), HasSubstr("  Tracing to file: "));
+  EXPECT_THAT(home.trace() + home.log(), testing::Not(HasSubstr("hidden-word")));
 }
 
 TEST(Connect, TakesTheNumberThatARefusingListenerGives) {
