@@ -369,11 +369,11 @@ TEST(Connect, HandsEachOperationToTheRegisteredDispatcher) {
 TEST(Connect, TakesARegistrationOnlyOnce) {
   const test::Home home;
   const Listener listener;
+  Dispatched dispatched;  // outlives the connections, whose disconnect it may see
   Connection first;
   Connection second;
   ASSERT_EQ(first.connect(description(listener.address())), 0);
   ASSERT_EQ(second.connect(description(listener.address())), 0);
-  Dispatched dispatched;
 
   ZTVCBKREG(record_and_call, &dispatched);
   ZTVCBKZTVC(first.handle().connection);
