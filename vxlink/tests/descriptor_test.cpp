@@ -96,7 +96,7 @@ TEST_F(Descriptor, FailsWithTheNumberOfEachFault) {
   const Case cases[] = {
       {"", ztv::result::unusable_name},
       {std::string(255, 'a'), ztv::result::name_too_long},
-      {"sales", ztv::result::name_too_long},  // a name that no naming method knows
+      {"sales", ztv::result::unusable_name},  // a name that no naming method knows
       {"(DESCRIPTION=(ADDRESS=", ztv::result::descriptor_syntax},
       {"(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)))trailing", ztv::result::descriptor_syntax},
       {"(DESCRIPTION=(HO=1)" + std::string(tcp_address) + ")", ztv::result::handed_over_descriptor},
