@@ -27,6 +27,13 @@ bool same_name(std::string_view left, std::string_view right) {
          });
 }
 
+// A path of one method, written without parentheses, is that method alone.
+vxutil::Result<std::size_t> path_length(vxutil_global_context& context, const char* key) {
+  auto count = vxutil_param_list_count(context.parameters, key);
+  if (!count && count.failure().code.is(vxutil::error::not_a_list)) return std::size_t{1};
+  return count;
+}
+
 void install(nnf_global& global, vxutil::Vector<nnf_adapter*> path, const TraceScope& trace) {
   global.read_path = std::move(path);
   trace(Level::detail, "Path set\n");
@@ -58,7 +65,8 @@ int install_named(vxutil_global_context& context, nnf_global& global,
   }
   if (path.empty()) {
     trace(Level::failure, "Could not find any valid Native Naming adapters\n");
-    return nnc_error::names_file_failure;
+    return vxutil_err_push(context,
+                           nnc_error::names_file_failure);  // so that its text can be shown
   }
   install(global, std::move(path), trace);
   return 0;
@@ -87,10 +95,10 @@ int install_read_path(vxutil_global_context& context, nnf_global& global) {
   trace(Level::detail, "Obtaining path parameter from %s or %s\n", path_key, other_path_key);
 
   const char* key = path_key;
-  auto count = vxutil_param_list_count(context.parameters, key);
+  auto count = path_length(context, key);
   if (!count) {
     key = other_path_key;
-    count = vxutil_param_list_count(context.parameters, key);
+    count = path_length(context, key);
   }
   if (!count) {
     if (count.failure().code.is(vxutil::error::key_absent)) {
