@@ -284,4 +284,52 @@ TEST_F(Naming, FailsToStartWithoutItsMessageFile) {
   EXPECT_EQ(context_->naming, nullptr);
 }
 
+TEST_F(Naming, DumpsANamesFileIntoTheTraceAfterEachLoad) {
+  use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES)\nTRACE_LEVEL_CLIENT = 15\n");
+  home_.add_name("sales", sales);
+  const std::string system_file = home_.path("network/admin/ktpnames.zlk");
+
+  EXPECT_EQ(resolve("sales").result, 0);
+
+  const std::string trace = home_.trace();
+  EXPECT_THAT(trace, HasSubstr("Checking local ktpnames.zlk file"));
+  EXPECT_THAT(trace, HasSubstr("Checking system ktpnames.zlk file"));
+  EXPECT_THAT(trace, HasSubstr("--- " + system_file + " TABLE HAS THE FOLLOWING CONTENTS ---"));
+  EXPECT_THAT(trace, HasSubstr("sales = " + std::string(sales)));
+  EXPECT_THAT(trace, HasSubstr("--- END " + system_file + " TABLE ---"));
+}
+
+class NamesServerLookup : public Naming {
+ protected:
+  int lookup(std::string_view name, std::string& address, std::string& qualified) {
+    std::array<char, 256> name_buffer{};
+    name.copy(name_buffer.data(), name.size());
+    auto name_length = static_cast<std::uint16_t>(name.size());
+    std::array<char, 4096> address_buffer{};
+    std::uint16_t address_length = 0;
+    std::array<char, 256> qualified_buffer{};
+    std::uint16_t qualified_length = 0;
+    const int result =
+        NNCIN2A(context_.get(), name_buffer.data(), 256, &name_length, address_buffer.data(), 4096,
+                &address_length, qualified_buffer.data(), 256, &qualified_length);
+    address.assign(address_buffer.data(), address_length);
+    qualified.assign(qualified_buffer.data(), qualified_length);
+    return result;
+  }
+};
+
+TEST_F(NamesServerLookup, HandsADescriptorBackAndAsksTheServersForAName) {
+  home_.add_name("sales", sales);  // which this entry never reads
+  std::string address;
+  std::string qualified;
+
+  EXPECT_EQ(lookup(sales, address, qualified), 0);
+  EXPECT_EQ(address, sales);
+  EXPECT_EQ(qualified, sales);
+
+  EXPECT_EQ(lookup("sales", address, qualified), 409);
+  EXPECT_EQ(address, "");
+  EXPECT_EQ(lookup("bad..name", address, qualified), 412);
+}
+
 }  // namespace
