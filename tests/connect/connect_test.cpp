@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/connect/connect_fixture.h"
+#include "tests/support/allocations.h"
 #include "tests/support/child.h"
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
@@ -42,6 +43,39 @@ TEST(Connect, ExchangesDataThroughTheOperationVector) {
   EXPECT_EQ(connection.exchange(large), large);
   EXPECT_EQ(connection.disconnect(), 0);
   EXPECT_FALSE(connection.open());
+}
+
+TEST(Connect, ExchangesSmallPiecesWithoutAllocating) {
+  const test::Home home;
+  const Listener listener;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(listener.address())), 0);
+  ASSERT_EQ(connection.exchange("warm"), "warm");
+  std::uint8_t data[64] = {1, 2, 3};
+
+  const std::size_t allocations = test::count_allocations([&] {
+    EXPECT_EQ(connection.operations().send.call(&connection.handle(), 0, data, sizeof data), 0);
+    EXPECT_EQ(connection.operations().receive.call(&connection.handle(), 0, data, sizeof data), 0);
+  });
+
+  EXPECT_EQ(allocations, 0U);
+  EXPECT_EQ(data[2], 3);
+}
+
+TEST(Connect, ThatRunsOutOfMemoryFailsCleanly) {
+  const test::Home home;
+  const Listener listener;
+  const std::string descriptor = description(listener.address());
+
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        Connection connection;
+        return static_cast<int>(connection.connect(descriptor));
+      },
+      // Some allocations only serve the trace or the routing call's clean-up, and may fail.
+      {0, ZTV_NO_MEMORY, ZTV_CONNECT_FAILED, 12157, 12158, 12160, 12197, 12200, 12203});
+
+  EXPECT_GT(failures, 10U);
 }
 
 TEST(Connect, ReadsNoFurtherThanTheNamesLength) {
