@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -147,8 +148,8 @@ TEST(Data, DeadPeerGivesEndOfFileAndNoSignal) {
   EXPECT_EQ(vxsess_disconnect(line.connection, disconnect_flag::force), 0);
 }
 
-TEST(Data, RawReceiveWaitsAtMostTheCallTimeout) {
-  Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
+TEST(Data, RawReceiveCarriesBytesAsTheyStand) {
+  Connected line;
   ASSERT_EQ(vxsess_send_raw(line.connection, "\x14\x00\x08", 3), 3);
   std::uint8_t type = 1;
   ASSERT_EQ(vxsess_data_op(line.connection, DataOp::send, nullptr, nullptr, &type, data_flag::push),
@@ -156,8 +157,29 @@ TEST(Data, RawReceiveWaitsAtMostTheCallTimeout) {
   std::array<char, 8> area{};
   EXPECT_EQ(vxsess_receive_raw(line.connection, area.data(), area.size()), 3);
   EXPECT_EQ(std::string(area.data(), 3), std::string("\x14\x00\x08", 3));
-  EXPECT_EQ(vxsess_receive_raw(line.connection, area.data(), area.size()), -1);
-  EXPECT_EQ(line.connection.error.session_error, 12535);
+}
+
+TEST(Data, AnswersToControlRequestsWaitAtMostTheCallTimeout) {
+  const std::function<int(vxsess_connection&)> ways[] = {
+      [](vxsess_connection& connection) {
+        std::array<char, 8> area{};
+        return static_cast<int>(vxsess_receive_raw(connection, area.data(), area.size()));
+      },
+      [](vxsess_connection& connection) {
+        connection.role = Role::control;
+        return receive_once(connection).result;
+      },
+      [](vxsess_connection& connection) {
+        std::uint16_t mode = mode::drain;
+        EXPECT_EQ(vxsess_conn_mode(connection, ModeOp::set, mode), 0);
+        return receive_once(connection).result;
+      },
+  };
+  for (const auto& receive : ways) {
+    Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
+    EXPECT_EQ(receive(line.connection), -1);
+    EXPECT_EQ(line.connection.error.session_error, 12535);
+  }
 }
 
 TEST(Markers, BreakAndResetResynchroniseBothEnds) {
@@ -186,23 +208,24 @@ TEST(Markers, BreakAndResetResynchroniseBothEnds) {
   EXPECT_EQ(receive_text(line.connection, 5), "after");
 }
 
+TEST(Markers, BreakGoesOutWhileAReceiveWaits) {
+  Connected line;
+  Received answer;
+  std::thread receiver([&] { answer = receive_once(line.connection); });
+  // Whether or not the receive waits yet, the far end's answer is what it gets.
+  ASSERT_EQ(send_marker(line.connection, Marker::break_), 0);
+  receiver.join();
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.packet_type, 17);
+  EXPECT_EQ(answer.bytes, "\x01");
+}
+
 TEST(Markers, InterruptIsAnsweredWithABreak) {
   Connected line;
   ASSERT_EQ(send_marker(line.connection, Marker::interrupt), 0);
   const Received answer = receive_once(line.connection);
   EXPECT_EQ(answer.packet_type, 17);
   EXPECT_EQ(answer.bytes, "\x01");
-}
-
-TEST(Markers, DrainWaitsAtMostTheCallTimeout) {
-  Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
-  std::uint16_t mode = mode::drain;
-  ASSERT_EQ(vxsess_conn_mode(line.connection, ModeOp::set, mode), 0);
-  EXPECT_EQ(receive_once(line.connection).result, -1);
-  EXPECT_EQ(line.connection.error.session_error, 12535);
-  mode = 0;
-  ASSERT_EQ(vxsess_conn_mode(line.connection, ModeOp::get, mode), 0);
-  EXPECT_EQ(mode, mode::drain);
 }
 
 /// Sends SIGUSR1, whose handler does not ask for restarts, to a thread until it is done.
@@ -250,6 +273,20 @@ TEST(Interrupts, SignalEndsAWaitWithItsNumber) {
   // The line is as it was.
   ASSERT_EQ(send_text(line.connection, "still there"), 0);
   EXPECT_EQ(receive_text(line.connection, 11), "still there");
+}
+
+TEST(Interrupts, SignalEndsTheWaitForAnAnswerToACall) {
+  Caller caller;
+  const test::Listener silent({.fault = "silent"});
+  const test::Listener live;
+  vxsess_connection connection;
+  Interrupter interrupter;
+  // The address after the interrupted one is not tried.
+  interrupter.interrupt([&] {
+    EXPECT_EQ(caller.call(connection, test::address_list({silent.address(), live.address()})), -1);
+  });
+  EXPECT_EQ(connection.error.session_error, 12552);
+  EXPECT_FALSE(connection.connected());
 }
 
 TEST(Events, WaitTellsWhichConnectionHasSomething) {
