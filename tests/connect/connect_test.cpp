@@ -185,6 +185,38 @@ TEST(Connect, FailsWithoutACallForListsItCannotTake) {
   EXPECT_FALSE(connection.open());
 }
 
+TEST(Connect, NotOnTheClientSideTracesUnderTheServersKeys) {
+  const test::Home home;
+  home.set_parameters("TRACE_LEVEL_SERVER = 16\nTRACE_LEVEL_CLIENT = 0\n");
+  const Listener listener;
+  Connection connection;
+
+  EXPECT_EQ(connection.connect(description(listener.address()), 0), ZTV_CONNECT_FAILED);
+
+  EXPECT_THAT(home.read("work/server.trc"),
+              HasSubstr("ztvktp: Not trying to enable dead connection detection.\n"));
+  EXPECT_EQ(home.trace(), "");
+}
+
+int polls_left = 0;
+
+std::uint16_t poll_until_done(std::uint16_t first, std::uint16_t second, std::uint16_t zero) {
+  EXPECT_EQ(first + second + zero, 3);
+  return static_cast<std::uint16_t>(--polls_left);
+}
+
+TEST(Connect, WaitsUntilTheCallersFunctionSaysSo) {
+  const test::Home home;
+  const Listener listener;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(listener.address())), 0);
+  polls_left = 3;
+
+  EXPECT_EQ(ZTVCBKQWA(&connection.handle(), 0, poll_until_done, 1, 2, nullptr, 0), 0);
+
+  EXPECT_EQ(polls_left, 0);
+}
+
 TEST(Connect, AnswersAQueryWithoutAConnection) {
   const test::Home home;
   Connection connection;

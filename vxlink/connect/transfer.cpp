@@ -30,8 +30,8 @@ bool stopped_short(const ztv_connection& connection) {
 
 /// Hands bytes to the session layer: the used part of the send buffer, or whole frames straight
 /// from the caller.
-int send_to_session(ztv_connection& connection, DataOp operation, void* data,
-                    std::uint16_t* count, std::uint16_t flags) {
+int send_to_session(ztv_connection& connection, DataOp operation, void* data, std::uint16_t* count,
+                    std::uint16_t flags) {
   connection.in_call = InCall::sending;
   connection.session.packet_type = static_cast<std::uint8_t>(FrameType::data);
   const int sent = vxsess_data_op(connection.session, operation, data, count,
