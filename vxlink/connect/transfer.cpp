@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "vxlink/connect.h"
 #include "vxlink/connect/connection.h"
@@ -189,6 +190,52 @@ int nothing_received(ztv_connection& connection, std::uint16_t remaining, const 
   return operation_error(connection, result::receive_failed);
 }
 
+/// One receive from the session layer: straight into the caller's area when it fills the area, else
+/// into the receive buffer, which the handle then shows. Gives a result when the receive is to end
+/// with it; `failed` when the receive failed.
+std::optional<int> receive_once(ztv_connection& connection, ztv_handle& handle,
+                                std::uint8_t*& buffer, std::uint16_t& remaining, bool& failed,
+                                const TraceScope& trace) {
+  const bool direct = remaining >= connection.receive_buffer.size;
+  std::uint8_t* area = direct ? buffer : connection.receive_buffer.data;
+  std::uint16_t received = remaining;
+  connection.in_call = InCall::receiving;
+  failed = (direct ? vxsess_data_op(connection.session, DataOp::receive, buffer, &received,
+                                    &connection.session.packet_type, 0)
+                   : vxsess_data_op(connection.session, DataOp::receive_buffer,
+                                    &connection.receive_buffer, nullptr,
+                                    &connection.session.packet_type, 0)) != 0;
+  if (!direct) received = connection.receive_buffer.used;
+  const std::uint16_t error = connection.error().session_error;
+  // The interrupt came in during the receive, so it is handled as such.
+  if (failed && error == vxsess::error::interrupted) handle_interrupt(connection);
+  connection.in_call = InCall::idle;
+  if (failed && error == vxsess::error::interrupted && connection.posted == Posted::none) {
+    trace(Level::detail, "recv: interrupted, but retrying..\n");
+    failed = false;
+    return std::nullopt;
+  }
+  if (failed && error == vxsess::error::malformed) {
+    trace(Level::detail, "recv: packet reader error -> translated to IFCR_EOF\n");
+    return result::end_of_file;
+  }
+  if (!failed && connection.session.packet_type == static_cast<int>(FrameType::marker)) {
+    return marker_received(connection, received > 0 ? area[0] : 0, trace);
+  }
+  if (connection.posted != Posted::none) {
+    trace(Level::internal, " interrupt came in while in vxsess...\n");
+    return handle_posted(connection);
+  }
+  if (failed && !(error == session_would_block && received > 0)) return std::nullopt;
+  if (direct) {
+    buffer += received;
+    remaining = static_cast<std::uint16_t>(remaining - received);
+  } else {
+    show_received(handle, connection);
+  }
+  return std::nullopt;
+}
+
 int receive(ztv_connection& connection, ztv_handle& handle, std::uint8_t* buffer,
             std::uint16_t length) {
   if (connection.posted != Posted::none) {
@@ -207,45 +254,8 @@ int receive(ztv_connection& connection, ztv_handle& handle, std::uint8_t* buffer
   bool failed = false;
   while (remaining > 0 && !failed) {
     if (handle.bound == handle.cursor) {
-      // What fills the caller's area at once need not pass through the receive buffer.
-      const bool direct = remaining >= connection.receive_buffer.size;
-      std::uint8_t* area = direct ? buffer : connection.receive_buffer.data;
-      std::uint16_t received = remaining;
-      connection.in_call = InCall::receiving;
-      failed = (direct ? vxsess_data_op(connection.session, DataOp::receive, buffer, &received,
-                                        &connection.session.packet_type, 0)
-                       : vxsess_data_op(connection.session, DataOp::receive_buffer,
-                                        &connection.receive_buffer, nullptr,
-                                        &connection.session.packet_type, 0)) != 0;
-      if (!direct) received = connection.receive_buffer.used;
-      const std::uint16_t error = connection.error().session_error;
-      // The interrupt came in during the receive, so it is handled as such.
-      if (failed && error == vxsess::error::interrupted) handle_interrupt(connection);
-      connection.in_call = InCall::idle;
-      if (failed && error == vxsess::error::interrupted && connection.posted == Posted::none) {
-        trace(Level::detail, "recv: interrupted, but retrying..\n");
-        failed = false;
-        continue;
-      }
-      if (failed && error == vxsess::error::malformed) {
-        trace(Level::detail, "recv: packet reader error -> translated to IFCR_EOF\n");
-        return result::end_of_file;
-      }
-      if (!failed && connection.session.packet_type == static_cast<int>(FrameType::marker)) {
-        return marker_received(connection, received > 0 ? area[0] : 0, trace);
-      }
-      if (connection.posted != Posted::none) {
-        trace(Level::internal, " interrupt came in while in vxsess...\n");
-        return handle_posted(connection);
-      }
-      const bool some_arrived = error == session_would_block && received > 0;
-      if (failed && !some_arrived) break;
-      if (direct) {
-        buffer += received;
-        remaining = static_cast<std::uint16_t>(remaining - received);
-        continue;
-      }
-      show_received(handle, connection);
+      const auto result = receive_once(connection, handle, buffer, remaining, failed, trace);
+      if (result) return *result;
     }
     const auto unread = static_cast<std::uint16_t>(handle.bound - handle.cursor);
     const std::uint16_t count = std::min(unread, remaining);
