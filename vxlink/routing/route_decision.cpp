@@ -392,9 +392,10 @@ Decision routing::nrigla(const RouteCall& call, Binding& descriptor, Binding& ta
     return Decision::destination;
   }
 
-  const Binding snapshot = *failed_communities;
+  // A descriptor without addresses is for the destination step to report.
   Binding* list = descriptor.child("ADDRESS_LIST");
-  if (list == nullptr) return fail("No failed community information\n");
+  if (list == nullptr) return Decision::undecided;
+  const Binding snapshot = *failed_communities;
   trace(Level::notable, "Address list being processed...\n");
   if (!list->is_list()) {
     trace(Level::notable, "Processed all addresses in address list. Failed to make contact.\n");

@@ -118,9 +118,9 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
   route.erase("ADDRESS_LIST");
   const bool address_list = descriptor.child("ADDRESS_LIST") != nullptr;
 
-  routing::CallTexts texts;
-  texts.outgoing = vxutil_nv_to_text(descriptor);
-  if (texts.outgoing.size() >= routing::work_buffer_size) {
+  // The descriptor as it travels; a hop on the way also gets the failed-address list inside it.
+  std::string rendered = vxutil_nv_to_text(descriptor);
+  if (rendered.size() >= routing::work_buffer_size) {
     call.set_error(err::name_value);
     return -1;
   }
@@ -130,6 +130,7 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
                                   caller_reply != nullptr;
   nri_buffer& reply_buffer = caller_takes_reply ? *caller_reply : reply.buffer();
 
+  routing::CallTexts texts;
   for (int attempt = 0;; ++attempt) {
     if (attempt == max_routes_per_call) {
       trace(Level::notable, "Gave up after %d routes\n", attempt);
@@ -145,18 +146,16 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
     texts.address = vxutil_nv_to_text(route);
     if (vxbas35w::equal_nocase(vxutil_nv_get_text(route, "DESCRIPTION/ADDRESS/PROTOCOL"), "IPC") &&
         address_list) {
-      texts.outgoing = vxutil_nv_to_text(descriptor);
+      rendered = vxutil_nv_to_text(descriptor);
       trace(Level::dump, "Removed IPC address from address list\n");
     }
+    texts.outgoing = rendered;
     if (decided != Decision::destination) {
-      auto marked = with_failed_addresses(descriptor, call.global.failed_addresses);
-      if (!marked) {
-        call.set_error(err::name_value);
-        return -1;
-      }
-      texts.outgoing = std::move(*marked);
+      texts.outgoing.insert(texts.outgoing.size() - 1,
+                            vxutil_nv_to_text(call.global.failed_addresses));
     }
-    if (texts.address.size() >= routing::work_buffer_size) {
+    if (texts.outgoing.size() >= routing::work_buffer_size ||
+        texts.address.size() >= routing::work_buffer_size) {
       call.set_error(err::name_value);
       return -1;
     }
