@@ -48,6 +48,11 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   [[nodiscard]] virtual long read(std::span<std::uint8_t> into) = 0;
+  /// The same into two areas, the first filled before the second; a socket does it in one call.
+  [[nodiscard]] virtual long read_split(std::span<std::uint8_t> first,
+                                        std::span<std::uint8_t> second) {
+    return read(first.empty() ? second : first);
+  }
 };
 
 /// Takes frames apart as a peer sends them, whatever it sends. A failure leaves the reader unusable
@@ -77,9 +82,13 @@ class FrameReader {
 
  private:
   [[nodiscard]] int next_header(ByteSource& source);
-  [[nodiscard]] int fill(ByteSource& source);
+  [[nodiscard]] int take_header();
   [[nodiscard]] int take_payload(ByteSource& source, std::span<std::uint8_t> into,
                                  std::size_t& stored);
+  [[nodiscard]] int read_data(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
+  [[nodiscard]] int read_whole(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
+  [[nodiscard]] std::size_t buffered() const { return end_ - begin_; }
+  int fail(int number);
 
   vxutil::Vector<std::uint8_t> buffer_;
   std::size_t begin_ = 0;
@@ -87,7 +96,7 @@ class FrameReader {
   std::size_t data_limit_;
   FrameType type_ = FrameType::data;
   std::size_t payload_left_ = 0;  ///< of the frame whose header was taken
-  bool failed_ = false;
+  int failure_ = 0;               ///< once a frame was wrong or the line ended, every read gives it
 };
 
 }  // namespace vxsess

@@ -8,6 +8,7 @@
 
 #include "vxsess/connection.h"
 #include "vxsess/error.h"
+#include "vxsess/frames.h"
 #include "vxutil/context.h"
 #include "vxutil/memory.h"
 
