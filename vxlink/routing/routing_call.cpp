@@ -230,11 +230,13 @@ int nricall(const RouteCall& call, const vxutil::TraceScope& trace, vxsess_conne
 extern "C" std::int16_t _NRICALL(vxsess_context* session, vxsess_connection* connection,
                                  nri_buffer* descriptor, nri_buffer* reply,
                                  vxsess_connect_info* info, vxsess_error* error) {
-  if (connection == nullptr) return -1;
-  vxsess_error& numbers = error != nullptr ? *error : connection->error;
+  vxsess_error none;
+  vxsess_error& numbers = error != nullptr        ? *error
+                          : connection != nullptr ? connection->error
+                                                  : none;
   numbers = vxsess_error();
   vxutil_global_context* context = session != nullptr ? session->global : nullptr;
-  if (context == nullptr || descriptor == nullptr) {
+  if (context == nullptr || connection == nullptr || descriptor == nullptr) {
     numbers.routing_error = err::no_routing_record;
     return -1;
   }
