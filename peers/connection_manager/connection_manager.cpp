@@ -85,11 +85,9 @@ bool relay(int caller, const Binding& address, std::uint16_t offered, const std:
 }
 
 void serve_call(sys::Descriptor caller) {
-  const auto frame = peer::read_frame(caller.get());
   std::uint16_t offered = 0;
   std::string data;
-  if (!frame || !peer::take_call(*frame, offered, data)) return;
-  peer::report("call " + data);
+  if (!peer::receive_call(caller.get(), offered, data)) return;
 
   auto parsed = vxutil_nv_parse(data);
   Binding* descriptor = parsed ? &*parsed : nullptr;

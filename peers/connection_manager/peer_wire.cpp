@@ -72,11 +72,13 @@ std::string accept_payload(std::uint16_t size, std::string_view reply) {
   return payload += reply;
 }
 
-bool take_call(const Frame& frame, std::uint16_t& offered, std::string& data) {
-  if (frame.type != vxsess::FrameType::call || frame.payload.size() < 2) return false;
-  offered = static_cast<std::uint16_t>(static_cast<std::uint8_t>(frame.payload[0]) << 8 |
-                                       static_cast<std::uint8_t>(frame.payload[1]));
-  data = frame.payload.substr(2);
+bool receive_call(int descriptor, std::uint16_t& offered, std::string& data) {
+  const auto frame = read_frame(descriptor);
+  if (!frame || frame->type != vxsess::FrameType::call || frame->payload.size() < 2) return false;
+  offered = static_cast<std::uint16_t>(static_cast<std::uint8_t>(frame->payload[0]) << 8 |
+                                       static_cast<std::uint8_t>(frame->payload[1]));
+  data = frame->payload.substr(2);
+  report("call " + data);
   return true;
 }
 

@@ -30,9 +30,9 @@ struct Frame {
 /// The payload of an accept that agrees to `size`, with a reply text.
 [[nodiscard]] std::string accept_payload(std::uint16_t size, std::string_view reply = {});
 
-/// Reads what a call frame carries: the size offered and the connect data. False for anything
-/// that is not a call.
-[[nodiscard]] bool take_call(const Frame& frame, std::uint16_t& offered, std::string& data);
+/// Reads the call that opens a line, the size offered and the connect data, and reports the data
+/// as "call DATA". False for anything that is not a call.
+[[nodiscard]] bool receive_call(int descriptor, std::uint16_t& offered, std::string& data);
 
 /// Listens on a port of 127.0.0.1 that the kernel picks, prints the ADDRESS that reaches it as the
 /// first line of standard output, and serves every call on a thread of its own, for ever.

@@ -121,11 +121,9 @@ bool send_response(int caller, std::uint16_t agreed, const std::string& text) {
 }
 
 void serve_call(sys::Descriptor caller) {
-  const auto frame = peer::read_frame(caller.get());
   std::uint16_t offered = 0;
   std::string data;
-  if (!frame || !peer::take_call(*frame, offered, data)) return;
-  peer::report("call " + data);
+  if (!peer::receive_call(caller.get(), offered, data)) return;
   const std::uint16_t agreed = std::max(offered, vxsess::min_buffer_size);
   if (!peer::write_frame(caller.get(), FrameType::accept, peer::accept_payload(agreed))) return;
 

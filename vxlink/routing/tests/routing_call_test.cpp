@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "tests/support/home.h"
 #include "tests/support/interchange.h"
@@ -207,47 +208,59 @@ TEST(RoutingCall, GoesThroughTheNextManagerWhenOneWasKilled) {
   EXPECT_EQ(count_of(home.trace(), "nricdt: Call failed..."), 3);
 }
 
-TEST(RoutingCall, GivesUpWhenEveryManagerFails) {
-  const test::Home home;
-  const test::Listener live;
-  test::ConnectionManager cm1("cm1", {"--refuse", "NOCONN"});
-  test::ConnectionManager cm2("cm2", {"--refuse", "NOCONN", "--no-failed-list"});
-  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
-  Client client;
+TEST(RoutingCall, ReadsWhatARefusingInterchangeSays) {
+  // The first manager answers as told, the second relays unless told otherwise; "@cm2" stands for
+  // the second one's address.
+  const struct {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    int result;
+    int routing_error;
+  } cases[] = {
+      {{"--refuse", "NOCONN"}, {}, 0, 0},
+      {{"--refuse", "ACPTFAIL"}, {}, 0, 0},
+      {{"--refuse", "NOCONN"}, {"--refuse", "NOCONN", "--no-failed-list"}, -1, 12198},
+      {{"--refuse", "NOROUTE", "--no-failed-list"}, {}, 0, 0},  // the manager is marked failed
+      {{"--refuse", "NOROUTE"}, {}, -1, 0},                     // the interchange's last word
+      {{"--refuse", "NETWORK"}, {}, -1, 12198},  // asked again and again, then given up
+      {{"--redirect", "@cm2"}, {}, 0, 0},
+      {{"--redirect", "self"}, {"--redirect", "self"}, -1, 12198},
+      {{"--redirect-local", "far"}, {"--refuse", "NOCONN"}, 0, 0},  // the destination directly
+      {{"--reply",
+        "(DESCRIPTION=(GWAY=(ERROR=NOCONN)(ERROR_STACK=12231,12564,0,0)(FADRL=(FC=)(FG=))))"},
+       {},
+       0,
+       0},
+      {{"--reply",
+        "(DESCRIPTION=(GWAY=(ERROR=NOCONN)(ERROR_STACK=12231,12564)(FADRL=(FC=)(FG=))))"},
+       {},
+       -1,
+       12204},
+      {{"--reply", "(DESCRIPTION=(GWAY=(ERROR=7)))"}, {}, -1, 12204},
+      {{"--reply", "(DESCRIPTION=(ERR=12514))"}, {}, -1, 12204},
+      {{"--reply", "not a name-value text"}, {}, -1, 12204},
+  };
+  for (const auto& [first, second, result, routing_error] : cases) {
+    const test::Home home;
+    const test::Listener live;
+    test::ConnectionManager cm2("cm2", second);
+    std::vector<std::string> options = first;
+    for (std::string& option : options) {
+      if (option == "@cm2") option = cm2.address_with("(VXRELAYD_NAME=cm2)");
+    }
+    test::ConnectionManager cm1("cm1", options);
+    home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
+    Client client;
 
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
+    const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
 
-  EXPECT_EQ(called.result, -1);
-  EXPECT_EQ(called.error.routing_error, 12198);
-}
-
-TEST(RoutingCall, FollowsARedirectToAnotherManager) {
-  const test::Home home;
-  const test::Listener live;
-  test::ConnectionManager cm2("cm2");
-  test::ConnectionManager cm1("cm1", {"--redirect", cm2.address_with("(VXRELAYD_NAME=cm2)")});
-  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
-  Client client;
-
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
-
-  ASSERT_EQ(called.result, 0) << called.error.routing_error << " " << called.error.session_error;
-  EXPECT_EQ(client.exchange("redirected"), "redirected");
-  EXPECT_THAT(cm2.next_report(), StartsWith("call "));
-}
-
-TEST(RoutingCall, EndsAfterBoundedAttemptsWhenRedirectedForEver) {
-  const test::Home home;
-  const test::Listener live;
-  test::ConnectionManager cm1("cm1", {"--redirect", "self"});
-  test::ConnectionManager cm2("cm2", {"--redirect", "self"});
-  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
-  Client client;
-
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
-
-  EXPECT_EQ(called.result, -1);
-  EXPECT_EQ(called.error.routing_error, 12198);
+    const std::string label = first.back() + " then " + (second.empty() ? "relay" : second.back());
+    EXPECT_EQ(called.result, result) << label;
+    EXPECT_EQ(called.error.routing_error, routing_error) << label;
+    if (result == 0) {
+      EXPECT_EQ(client.exchange("relayed"), "relayed") << label;
+    }
+  }
 }
 
 TEST(RoutingCall, TakesTheGatewayThatANavigatorNames) {
