@@ -37,10 +37,10 @@ void nricie(const RouteCall& call) {
   global.result_index = -1;
 }
 
-/// The text of the descriptor with the failed-address list as the last element of its
-/// description; nothing when it would not fit a work buffer.
-std::optional<std::string> with_failed_addresses(const Binding& descriptor, const Binding& failed) {
-  std::string text = vxutil_nv_to_text(descriptor);
+/// A rendered descriptor with the failed-address list as the last element of its description;
+/// nothing when that would not fit a work buffer.
+std::optional<std::string> with_failed_addresses(std::string text, const Binding& failed) {
+  if (!text.ends_with(')')) return std::nullopt;
   text.insert(text.size() - 1, vxutil_nv_to_text(failed));
   if (text.size() >= routing::work_buffer_size) return std::nullopt;
   return text;
@@ -112,14 +112,14 @@ class ReplyArea {
 /// Tries one route after another until a call is made or none is left.
 int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
                    vxsess_connection& connection, Binding& descriptor, ReplyArea& reply,
-                   nri_buffer* caller_reply, vxsess_connect_info* info) {
+                   nri_buffer* caller_reply, vxsess_connect_info* info, std::string& rendered) {
   Binding route = descriptor;
   route.erase("ADDRESS");
   route.erase("ADDRESS_LIST");
   const bool address_list = descriptor.child("ADDRESS_LIST") != nullptr;
 
   // The descriptor as it travels; a hop on the way also gets the failed-address list inside it.
-  std::string rendered = vxutil_nv_to_text(descriptor);
+  rendered = vxutil_nv_to_text(descriptor);
   if (rendered.size() >= routing::work_buffer_size) {
     call.set_error(err::name_value);
     return -1;
@@ -149,16 +149,15 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
       rendered = vxutil_nv_to_text(descriptor);
       trace(Level::dump, "Removed IPC address from address list\n");
     }
-    texts.outgoing = rendered;
-    if (decided != Decision::destination) {
-      texts.outgoing.insert(texts.outgoing.size() - 1,
-                            vxutil_nv_to_text(call.global.failed_addresses));
-    }
-    if (texts.outgoing.size() >= routing::work_buffer_size ||
+    auto outgoing = decided == Decision::destination
+                        ? std::optional(rendered)
+                        : with_failed_addresses(rendered, call.global.failed_addresses);
+    if (!outgoing || outgoing->size() >= routing::work_buffer_size ||
         texts.address.size() >= routing::work_buffer_size) {
       call.set_error(err::name_value);
       return -1;
     }
+    texts.outgoing = std::move(*outgoing);
     trace(Level::notable, "Making call with following address information: %s\n",
           texts.address.c_str());
     const Placement placed = routing::nricdt(call, descriptor, &connection, route, texts,
@@ -180,8 +179,8 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
 }
 
 /// Gives a caller that handed in a failed-address list the current one back.
-int return_failed_addresses(const RouteCall& call, const Binding& descriptor, nri_buffer& caller,
-                            int result) {
+int return_failed_addresses(const RouteCall& call, const std::string& descriptor,
+                            nri_buffer& caller, int result) {
   const auto text = with_failed_addresses(descriptor, call.global.failed_addresses);
   if (!text) {
     call.set_error(err::name_value);
@@ -213,16 +212,19 @@ int nricall(const RouteCall& call, const vxutil::TraceScope& trace, vxsess_conne
   ReplyArea reply_area(reply);
 
   // A caller that keeps the failed-address list between calls hands it in with the descriptor.
-  const Binding* handed_in = descriptor.child("FADRL");
-  if (handed_in != nullptr) {
+  const Binding* failed = descriptor.child("FADRL");
+  const bool handed_in = failed != nullptr;
+  if (handed_in) {
     trace(Level::notable, "Need failed address information\n");
-    if (handed_in->child("COMMUNITY_LIST") != nullptr) call.global.failed_addresses = *handed_in;
+    if (failed->child("COMMUNITY_LIST") != nullptr) call.global.failed_addresses = *failed;
     descriptor.erase("FADRL");
   }
 
-  const int result = route_and_call(call, trace, connection, descriptor, reply_area, reply, info);
-  if (handed_in == nullptr) return result;
-  return return_failed_addresses(call, descriptor, descriptor_buffer, result);
+  std::string rendered;
+  const int result =
+      route_and_call(call, trace, connection, descriptor, reply_area, reply, info, rendered);
+  if (!handed_in) return result;
+  return return_failed_addresses(call, rendered, descriptor_buffer, result);
 }
 
 }  // namespace

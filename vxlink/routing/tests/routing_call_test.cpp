@@ -49,6 +49,13 @@ class Client {
  public:
   explicit Client(std::size_t reply_size = 512) : reply_size_(reply_size) {}
 
+  /// The routing call for a descriptor buffer of the caller's own.
+  int call_with(nri_buffer& descriptor) {
+    connection_ = vxsess_connection();
+    vxsess_error error;
+    return _NRICALL(session_.get(), &connection_, &descriptor, nullptr, nullptr, &error);
+  }
+
   Called call(std::string descriptor) {
     connection_ = vxsess_connection();
     std::string reply(reply_size_, '\0');
@@ -208,6 +215,25 @@ TEST(RoutingCall, GoesThroughTheNextManagerWhenOneWasKilled) {
   EXPECT_EQ(count_of(home.trace(), "nricdt: Call failed..."), 3);
 }
 
+TEST(RoutingCall, TakesThePreferredManagersInRotation) {
+  const test::Home home;
+  const test::Listener live;
+  test::ConnectionManager cm1("cm1");
+  test::ConnectionManager cm2("cm2");
+  std::string file = preferred_managers(cm1, cm2);
+  file.replace(file.find("DISABLE_CLIENT_SIDE_LOAD_BALANCING = on"), 39, "CLIENT_PROCESS_ID = 3");
+  home.write("network/admin/ktpnav.zlk", file);
+  Client client;
+  const std::string destination = description(with(live.address(), "(COMMUNITY=far)"));
+
+  // Process 3 of two managers starts at the second; each call starts one further on.
+  for (test::ConnectionManager* expected : {&cm2, &cm1, &cm2}) {
+    ASSERT_EQ(client.call(destination).result, 0);
+    EXPECT_EQ(client.exchange("turn"), "turn");
+    EXPECT_THAT(expected->next_report(), StartsWith("call "));
+  }
+}
+
 TEST(RoutingCall, ReadsWhatARefusingInterchangeSays) {
   // The first manager answers as told, the second relays unless told otherwise; "@cm2" stands for
   // the second one's address.
@@ -321,6 +347,24 @@ TEST(RoutingCall, ReportsWhatTheNavigatorCouldNotDo) {
   Client client;
   EXPECT_EQ(client.call(destination).error.routing_error, 12217);
   EXPECT_EQ(client.call(destination).result, 0);
+}
+
+TEST(RoutingCall, HandsTheFailedAddressListBackToACallerThatKeepsIt) {
+  const test::Home home;
+  const test::Listener live;
+  Client client;
+  std::string descriptor = "(DESCRIPTION=" + live.address() +
+                           "(FADRL=(FC=)(FG=(cm9=(T=0)(C=x)))(COMMUNITY_LIST=(COMMUNITY=x))))";
+  descriptor.resize(1024, ' ');
+  nri_buffer buffer{static_cast<std::uint16_t>(descriptor.find(' ')),
+                    static_cast<std::uint16_t>(descriptor.size()), descriptor.data()};
+
+  EXPECT_EQ(client.call_with(buffer), 0);
+
+  // The list as it stood when the call ended: the one handed in, since nothing failed.
+  EXPECT_EQ(std::string_view(descriptor.data(), buffer.length),
+            "(DESCRIPTION=" + live.address() + "(FADRL=(FC=)(FG=(cm9=(T=0)(C=x)))" +
+                "(COMMUNITY_LIST=(COMMUNITY=x))))");
 }
 
 TEST(RoutingCall, FollowsASourceRoute) {
