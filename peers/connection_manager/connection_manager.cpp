@@ -1,5 +1,5 @@
 // connection_manager NAME [--refuse WORD [--no-failed-list]] [--redirect ADDRESS]
-//                         [--redirect-local COMMUNITY] [--reply TEXT]
+//                         [--redirect-local COMMUNITY] [--reply TEXT] [--quiet]
 //
 // A connection manager of an interchange, for tests. It prints the address that it listens on,
 // then a line "call DATA" for each call with the connect data that came with it. Unless told to
@@ -7,7 +7,7 @@
 // back, and then carries the data both ways until either side closes. Told to refuse, it answers
 // every call as the interchange NAME: with the ERROR word given and the caller's failed-address
 // list; with a redirect to an address ("self" is its own) or, for a destination in a community
-// of its own, to NONE; or with a reply text of any kind.
+// of its own, to NONE; or with a reply text of any kind. --quiet reports the address only.
 
 #include <sys/socket.h>
 
@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     const std::string value = i + 1 < arguments.size() ? arguments[i + 1] : "";
     if (option == "--no-failed-list") {
       settings.failed_list = false;
+      continue;
+    }
+    if (option == "--quiet") {
+      peer::stop_reporting();
       continue;
     }
     if (option == "--refuse") {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ bool read_exactly(int descriptor, char* into, std::size_t count) {
 }
 
 std::string listening_address;
+std::atomic<bool> reporting = true;
 
 }  // namespace
 
@@ -82,7 +84,10 @@ bool receive_call(int descriptor, std::uint16_t& offered, std::string& data) {
   return true;
 }
 
+void stop_reporting() { reporting = false; }
+
 void report(std::string_view line) {
+  if (!reporting && line != listening_address) return;
   static std::mutex writing;
   const std::scoped_lock lock(writing);
   std::fwrite(line.data(), 1, line.size(), stdout);

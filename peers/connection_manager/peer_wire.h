@@ -44,4 +44,7 @@ struct Frame {
 /// Writes a line to standard output at once, whole even when threads write at the same time.
 void report(std::string_view line);
 
+/// Reports nothing further but the address, for a test that makes more calls than it reads.
+void stop_reporting();
+
 }  // namespace peer

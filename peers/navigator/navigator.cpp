@@ -1,5 +1,5 @@
 // navigator [--route COMMUNITY=ADDRESS]... [--local COMMUNITY]... [--manager NAME=ADDRESS]...
-//           [--no-route] [--oversized-first]
+//           [--no-route] [--oversized-first] [--quiet]
 //
 // The route service of an interchange community, for tests. It prints the address that it listens
 // on, then "call DATA" for each call and "request TYPE TEXT" for each request that arrives. A route
@@ -7,7 +7,7 @@
 // with NONE for a community of its own (--local), or with an ERROR (--no-route); a request for the
 // address of a connection manager (type 9) with the ADDRESS given for that name. Anything else gets
 // an ERR. With --oversized-first the first answer on each connection is longer than any requester
-// takes.
+// takes. --quiet reports the address only.
 
 #include <cstdio>
 #include <map>
@@ -163,6 +163,10 @@ int main(int argc, char** argv) {
     }
     if (option == "--oversized-first") {
       settings.oversized_first = true;
+      continue;
+    }
+    if (option == "--quiet") {
+      peer::stop_reporting();
       continue;
     }
     const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/interchange.h"
 #include "tests/support/listener.h"
@@ -365,6 +366,42 @@ TEST(RoutingCall, HandsTheFailedAddressListBackToACallerThatKeepsIt) {
   EXPECT_EQ(std::string_view(descriptor.data(), buffer.length),
             "(DESCRIPTION=" + live.address() + "(FADRL=(FC=)(FG=(cm9=(T=0)(C=x)))" +
                 "(COMMUNITY_LIST=(COMMUNITY=x))))");
+}
+
+TEST(RoutingCall, ContactsTheNavigatorsAgainWhenTheLineToOneBroke) {
+  const test::Home home;
+  const test::Listener live;
+  test::Navigator first({"--local", "far"});
+  test::Navigator second({"--local", "far"});
+  home.write("network/admin/ktpnav.zlk",
+             "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
+             "PREFERRED_NAVIGATORS = (NAVIGATOR_LIST=" +
+                 first.address() + second.address() + ")\n");
+  Client client;
+  const std::string destination = description(with(live.address(), "(COMMUNITY=far)"));
+
+  ASSERT_EQ(client.call(destination).result, 0);
+  first.kill();
+  const Called called = client.call(destination);
+
+  EXPECT_EQ(called.result, 0) << called.error.routing_error << " " << called.error.session_error;
+  EXPECT_THAT(second.next_report(), StartsWith("call "));
+}
+
+TEST(RoutingCall, SurvivesEachAllocationFailing) {
+  const test::Home home;
+  const test::Listener live;
+  test::ConnectionManager cm1("cm1", {"--refuse", "NOCONN", "--quiet"});
+  test::ConnectionManager cm2("cm2", {"--quiet"});
+  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
+  Client client;
+  std::string descriptor = description(with(live.address(), "(COMMUNITY=far)"));
+  nri_buffer buffer{static_cast<std::uint16_t>(descriptor.size()),
+                    static_cast<std::uint16_t>(descriptor.size()), descriptor.data()};
+
+  const std::size_t failures = test::fail_each_allocation([&] { return client.call_with(buffer); });
+
+  EXPECT_GT(failures, 10U);
 }
 
 TEST(RoutingCall, FollowsASourceRoute) {
