@@ -75,7 +75,7 @@ void end_call(nri_global& global) {
 class ReplyArea {
  public:
   explicit ReplyArea(nri_buffer* caller) : caller_(caller) {
-    if (caller != nullptr && caller->size > routing::work_buffer_size) {
+    if (caller != nullptr && caller->text != nullptr && caller->size > routing::work_buffer_size) {
       buffer_ = *caller;
     } else {
       own_.assign(routing::work_buffer_size, '\0');
@@ -127,7 +127,7 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
   // An asynchronous call must leave its reply where the caller will finish the call.
   const bool caller_takes_reply = info != nullptr &&
                                   (info->options & vxsess::option::asynchronous) != 0 &&
-                                  caller_reply != nullptr;
+                                  caller_reply != nullptr && caller_reply->text != nullptr;
   nri_buffer& reply_buffer = caller_takes_reply ? *caller_reply : reply.buffer();
 
   routing::CallTexts texts;
