@@ -1,10 +1,11 @@
 #include "peers/listener/peer_line.h"
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 #include <array>
 #include <cerrno>
+
+#include "system/scatter.h"
 
 namespace listener {
 
@@ -33,15 +34,7 @@ bool send_all(int socket, std::span<iovec> parts) {
     const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0) return false;
-    auto left = static_cast<std::size_t>(sent);
-    while (!parts.empty() && left >= parts.front().iov_len) {
-      left -= parts.front().iov_len;
-      parts = parts.subspan(1);
-    }
-    if (!parts.empty()) {
-      parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + left;
-      parts.front().iov_len -= left;
-    }
+    sys::consume(parts, static_cast<std::size_t>(sent));
   }
   return true;
 }

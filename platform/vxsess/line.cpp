@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "system/scatter.h"
 #include "vxsess/error.h"
 #include "vxutil/parameters.h"
 
@@ -74,15 +75,7 @@ LineFailure Line::write_all(std::span<iovec> parts) {
       return sending_failed_;
     }
     started = true;
-    auto left = static_cast<std::size_t>(sent);
-    while (!parts.empty() && left >= parts.front().iov_len) {
-      left -= parts.front().iov_len;
-      parts = parts.subspan(1);
-    }
-    if (!parts.empty()) {
-      parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + left;
-      parts.front().iov_len -= left;
-    }
+    sys::consume(parts, static_cast<std::size_t>(sent));
   }
   return {};
 }
