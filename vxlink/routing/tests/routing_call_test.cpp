@@ -139,6 +139,10 @@ TEST(RoutingCall, WithoutRoutingFilesCallsTheAddressesInTurn) {
   ASSERT_EQ(called.result, 0) << called.error.session_error;
   EXPECT_EQ(called.error.routing_error, 0);
   EXPECT_EQ(client.exchange("hello"), "hello");
+
+  // A bare address stands for a description that holds it.
+  ASSERT_EQ(client.call(live.address()).result, 0);
+  EXPECT_EQ(client.exchange("bare"), "bare");
 }
 
 TEST(RoutingCall, ReportsTheLastAddressThatFailed) {
