@@ -145,6 +145,16 @@ TEST(RoutingCall, WithoutRoutingFilesCallsTheAddressesInTurn) {
   EXPECT_EQ(client.exchange("bare"), "bare");
 }
 
+TEST(RoutingCall, CallsAtOnceWhenTheNavigationFileNamesNoLocalCommunity) {
+  const test::Home home;
+  const test::Listener live;
+  home.write("network/admin/ktpnav.zlk", "PREFERRED_NAVIGATORS = " + test::closed_port() + "\n");
+  Client client;
+
+  // The record that such a file leaves serves the very first call too.
+  EXPECT_EQ(client.call(description(live.address())).result, 0);
+}
+
 TEST(RoutingCall, ReportsTheLastAddressThatFailed) {
   const test::Home home;
   Client client;
