@@ -120,6 +120,16 @@ std::string preferred_managers(const test::ConnectionManager& first,
          second.address_with("(COMMUNITY=home)") + "))\n";
 }
 
+/// A navigation file in which navigators lead out of the community "home".
+std::string through_navigators(const std::string& addresses) {
+  return "LOCAL_COMMUNITIES = (COMMUNITY=home)\nPREFERRED_NAVIGATORS = " + addresses + "\n";
+}
+
+/// A descriptor of the listener as a destination in the community "far".
+std::string far_away(const test::Listener& listener) {
+  return description(with(listener.address(), "(COMMUNITY=far)"));
+}
+
 std::size_t count_of(std::string_view text, std::string_view part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
@@ -220,7 +230,7 @@ TEST(RoutingCall, GoesThroughTheNextManagerWhenOneWasKilled) {
   dead.kill();
   Client client;
 
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
+  const Called called = client.call(far_away(live));
 
   ASSERT_EQ(called.result, 0) << called.error.routing_error << " " << called.error.session_error;
   EXPECT_EQ(client.exchange("through cm2"), "through cm2");
@@ -239,7 +249,7 @@ TEST(RoutingCall, TakesThePreferredManagersInRotation) {
   file.replace(file.find("DISABLE_CLIENT_SIDE_LOAD_BALANCING = on"), 39, "CLIENT_PROCESS_ID = 3");
   home.write("network/admin/ktpnav.zlk", file);
   Client client;
-  const std::string destination = description(with(live.address(), "(COMMUNITY=far)"));
+  const std::string destination = far_away(live);
 
   // Process 3 of two managers starts at the second; each call starts one further on.
   for (test::ConnectionManager* expected : {&cm2, &cm1, &cm2}) {
@@ -293,7 +303,7 @@ TEST(RoutingCall, ReadsWhatARefusingInterchangeSays) {
     home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
     Client client;
 
-    const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
+    const Called called = client.call(far_away(live));
 
     const std::string label = first.back() + " then " + (second.empty() ? "relay" : second.back());
     EXPECT_EQ(called.result, result) << label;
@@ -309,13 +319,10 @@ TEST(RoutingCall, TakesTheGatewayThatANavigatorNames) {
   const test::Listener live;
   test::ConnectionManager gateway("gw");
   test::Navigator navigator({"--route", "far=" + gateway.address()});
-  home.write("network/admin/ktpnav.zlk",
-             "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
-             "PREFERRED_NAVIGATORS = " +
-                 navigator.address() + "\n");
+  home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
   Client client;
 
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
+  const Called called = client.call(far_away(live));
 
   ASSERT_EQ(called.result, 0) << called.error.routing_error << " " << called.error.session_error;
   EXPECT_EQ(client.exchange("via the gateway"), "via the gateway");
@@ -329,13 +336,10 @@ TEST(RoutingCall, CallsDirectlyIntoACommunityThatTheNavigatorCallsLocal) {
   const test::Home home;
   const test::Listener live;
   test::Navigator navigator({"--local", "far"});
-  home.write("network/admin/ktpnav.zlk",
-             "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
-             "PREFERRED_NAVIGATORS = " +
-                 navigator.address() + "\n");
+  home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
   Client client;
 
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)")));
+  const Called called = client.call(far_away(live));
 
   ASSERT_EQ(called.result, 0) << called.error.routing_error << " " << called.error.session_error;
   EXPECT_EQ(client.exchange("direct"), "direct");
@@ -346,12 +350,9 @@ TEST(RoutingCall, ReportsWhatTheNavigatorCouldNotDo) {
   const test::Listener live;
   test::Navigator no_route({"--no-route"});
   test::Navigator oversized({"--oversized-first", "--local", "far"});
-  const std::string destination = description(with(live.address(), "(COMMUNITY=far)"));
+  const std::string destination = far_away(live);
   const auto use = [&](const test::Navigator& navigator) {
-    home.write("network/admin/ktpnav.zlk",
-               "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
-               "PREFERRED_NAVIGATORS = " +
-                   navigator.address() + "\n");
+    home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
   };
 
   use(no_route);
@@ -388,11 +389,9 @@ TEST(RoutingCall, ContactsTheNavigatorsAgainWhenTheLineToOneBroke) {
   test::Navigator first({"--local", "far"});
   test::Navigator second({"--local", "far"});
   home.write("network/admin/ktpnav.zlk",
-             "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
-             "PREFERRED_NAVIGATORS = (NAVIGATOR_LIST=" +
-                 first.address() + second.address() + ")\n");
+             through_navigators("(NAVIGATOR_LIST=" + first.address() + second.address() + ")"));
   Client client;
-  const std::string destination = description(with(live.address(), "(COMMUNITY=far)"));
+  const std::string destination = far_away(live);
 
   ASSERT_EQ(client.call(destination).result, 0);
   first.kill();
@@ -409,7 +408,7 @@ TEST(RoutingCall, SurvivesEachAllocationFailing) {
   test::ConnectionManager cm2("cm2", {"--quiet"});
   home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
   Client client;
-  std::string descriptor = description(with(live.address(), "(COMMUNITY=far)"));
+  std::string descriptor = far_away(live);
   nri_buffer buffer{static_cast<std::uint16_t>(descriptor.size()),
                     static_cast<std::uint16_t>(descriptor.size()), descriptor.data()};
 
