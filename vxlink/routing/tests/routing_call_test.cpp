@@ -167,12 +167,14 @@ TEST(RoutingCall, CallsAtOnceWhenTheNavigationFileNamesNoLocalCommunity) {
 
 TEST(RoutingCall, ReportsTheLastAddressThatFailed) {
   const test::Home home;
+  home.set_parameters("TRACE_LEVEL_CLIENT = 16\n");
   Client client;
 
   const Called single = client.call(description(test::closed_port()));
   EXPECT_EQ(single.result, -1);
   EXPECT_EQ(single.error.routing_error, 12224);  // nobody listens at the destination
   EXPECT_EQ(single.error.session_error, vxsess::error::no_listener);
+  EXPECT_EQ(count_of(home.trace(), "nricdt: Call failed..."), 1);  // a destination is not retried
 
   const Called list =
       client.call(description(test::address_list({test::closed_port(), test::closed_port()})));
