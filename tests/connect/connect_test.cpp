@@ -145,6 +145,22 @@ TEST(Connect, ThatFailsReportsInTheLog) {
   EXPECT_NE(connection.error_word(), 0);  // the transport step that failed
 }
 
+TEST(Connect, ReportsAfterAnotherConnectionOfTheThreadHasEnded) {
+  const test::Home home;
+  const Listener listener;
+  Connection open;
+  ASSERT_EQ(open.connect(description(listener.address())), 0);
+  Connection ended;
+  ASSERT_EQ(ended.connect(description(listener.address())), 0);
+  ASSERT_EQ(ended.disconnect(), 0);
+  Connection failing;
+
+  EXPECT_EQ(failing.connect("(DESCRIPTION=(ADDRESS="), 12162);
+
+  EXPECT_THAT(home.log(), HasSubstr("Fatal ZTV connect error 12162.\n"));
+  EXPECT_EQ(open.exchange("still there"), "still there");
+}
+
 TEST(Connect, KeepsPasswordsOutOfTraceAndLog) {
   const test::Home home;
   home.set_parameters("TRACE_LEVEL_CLIENT = 16\n");

@@ -8,6 +8,7 @@
 #include "vxlink/connect/name_resolution.h"
 #include "vxlink/connect/numbers.h"
 #include "vxlink/connect/routing_data.h"
+#include "vxsess/vxsess.h"
 #include "vxutil/context.h"
 #include "vxutil/files.h"
 #include "vxutil/trace.h"
@@ -123,6 +124,11 @@ int attach_context(vxutil_global_context** context, std::uint16_t connect_flags)
   } catch (const std::bad_alloc&) {
     return result::no_memory;
   }
+}
+
+void end_session(ztv_global_area* area, vxsess_context*& session) noexcept {
+  if (area != nullptr && area->session == session) area->session = nullptr;
+  vxsess_term(std::exchange(session, nullptr));
 }
 
 void detach_context(vxutil_global_context** context) noexcept {
