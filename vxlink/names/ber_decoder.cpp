@@ -221,12 +221,6 @@ int npl_get_seq_end(npl_context* context) {
   return 0;
 }
 
-bool npl_at_seq_end(npl_context* context) {
-  if (context == nullptr || (context->state & npl_context::failed) != 0) return false;
-  return context->decoder_depth > 0 &&
-         context->open[context->decoder_depth - 1].content_length == 0;
-}
-
 int npl_get_null(npl_context* context, npl_element* element) {
   vxutil::Bytes content;
   if (const int taken = get_primitive(context, element, npl_null, npl_null, content)) return taken;
