@@ -1,5 +1,4 @@
-// Reading a name-server message from BER elements, with the checks that it must pass.
-
+// Reading a name-server message from BER elements.
 #include "vxlink/names/message_elements.h"
 #include "vxlink/names/message_wire.h"
 #include "vxlink/names/names_errors.h"
