@@ -18,11 +18,14 @@ namespace {
 constexpr std::string_view ours_side = "ours";
 constexpr std::string_view baseline_side = "baseline";
 
-// Enough rounds for a steady median, short enough that every figure of the project fits in well
-// under a minute. Arguments on the command line come later and win.
+// Many short rounds: a busy moment of the machine spoils only a few, which the median passes over,
+// and all the figures of the project still fit in 45 seconds. The processor runs slow for the first
+// tenth of a second or so, which the warm-up of each side absorbs. Arguments on the command line
+// come later and win.
 constexpr const char* default_arguments[] = {
-    "--benchmark_repetitions=7",
-    "--benchmark_min_time=0.03",
+    "--benchmark_repetitions=15",
+    "--benchmark_min_time=0.01",
+    "--benchmark_min_warmup_time=0.1",
     "--benchmark_enable_random_interleaving=true",
 };
 
