@@ -201,6 +201,8 @@ int npl_read_element(npl_context* context, npl_element* element, std::uint16_t u
   return taken;
 }
 
+// The typed operations are flattened: every element of every message passes through one of them,
+// and the steps beneath cost more as calls than as code.
 [[gnu::flatten]] int npl_peek_element(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
   if (const int result = ensure_header(*context)) return result;
@@ -208,8 +210,6 @@ int npl_read_element(npl_context* context, npl_element* element, std::uint16_t u
   return 0;
 }
 
-// The typed operations are flattened: every element of every message passes through one of them,
-// and the steps beneath cost more as calls than as code.
 [[gnu::flatten]] int npl_get_seq_begin(npl_context* context, npl_element* element) {
   return npl_read_element(context, element, npl_sequence, npl_constructed, nullptr);
 }
