@@ -1,18 +1,15 @@
 #include "peers/names_server/names.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "vxbas35w/vxbas35w.h"
 
 namespace names_server {
 namespace {
 
 constexpr std::uint32_t default_ttl = 86400;
 
-std::string key_of(std::string_view name) {
-  std::string key(name);
-  std::ranges::transform(key, key.begin(), [](unsigned char c) { return std::tolower(c); });
-  return key;
-}
+std::string key_of(std::string_view name) { return vxbas35w::to_lower(name); }
 
 /// The data type of the values of a record type.
 std::uint8_t data_type_of(std::string_view type) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/names/client.h"
 #include "vxlink/names/names_errors.h"
 #include "vxlink/naming/naming_errors.h"
@@ -44,17 +45,10 @@ constexpr int return_code_results[] = {
 };
 static_assert(std::size(return_code_results) == nngt_last_return_code);
 
-bool equal_nocase(std::string_view left, std::string_view right) {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 bool same_type(const nncp_type_ref& record, const nncp_type_ref& desired) {
   if (record.code != desired.code) return false;
-  return record.code != nncp_named_type || equal_nocase(record.name.text, desired.name.text);
+  return record.code != nncp_named_type ||
+         vxbas35w::equal_nocase(record.name.text, desired.name.text);
 }
 
 /// Whether an answer holds a record of a desired type that the server did not refuse.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <new>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxsess/vxsess.h"
 #include "vxutil/trace.h"
 #include "vxxport/vxxport.h"
@@ -24,14 +25,6 @@ constexpr nngwk_row well_known_table[] = {
     {"nmp", server_base_name, 5, "(ADDRESS=(PROTOCOL=nmp)(SERVER=%s)(PIPE=znames))"},
 };
 
-bool same_nocase(std::string_view left, std::string_view right) {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 std::string fill(std::string_view pattern, std::string_view name) {
   std::string text(pattern);
   const std::size_t at = text.find("%s");
@@ -42,7 +35,7 @@ std::string fill(std::string_view pattern, std::string_view name) {
 
 const nngwk_row* nngwk_lookup(std::string_view protocol) {
   for (const nngwk_row& row : well_known_table) {
-    if (same_nocase(row.protocol, protocol)) return &row;
+    if (vxbas35w::equal_nocase(row.protocol, protocol)) return &row;
   }
   return nullptr;
 }

@@ -115,6 +115,43 @@ TEST_F(NamesClient, JoinsTheAddressesOfANameInEitherVersion) {
   }
 }
 
+TEST_F(NamesClient, HandsOutTheRecordsOfTheLastAnswer) {
+  test::NamesServer server({.names = {{"sales.world", std::string(sales)}},
+                            .records = {{"sales.world", "txt.smd", "the sales database"}}});
+  use_parameters(servers({server.address()}));
+  const char* const types[] = {"A.SMD", "TXT.SMD"};
+  std::uint16_t flags = 0;
+  std::uint16_t announced = 0;
+  std::uint32_t ttl = 0;
+  std::array<char, 256> answered{};
+  std::uint16_t answered_length = 0;
+
+  ASSERT_EQ(nnci_query_name(context_.get(), "sales.world", 0, types, 2, 0, &flags, &announced, &ttl,
+                            answered.data(), 256, &answered_length),
+            0)
+      << errors();
+  std::array<nnf_answer, 4> answers{};
+  std::uint16_t count = 0;
+  ASSERT_EQ(nnci_get_answers(context_.get(), answers.data(), 1, &count), 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(nnci_get_answers(context_.get(), answers.data(), 4, &count), 0);
+
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(ttl, 86400);
+  EXPECT_EQ(flags, nnc_authoritative);
+  EXPECT_EQ(std::string(answered.data(), answered_length), "sales.world");
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(std::string(answers[0].type, answers[0].type_length), "a.smd");
+  EXPECT_EQ(answers[0].value->type, nng_addr);
+  EXPECT_EQ(answers[0].value->data, sales);
+  EXPECT_EQ(std::string(answers[1].type, answers[1].type_length), "txt.smd");
+  EXPECT_EQ(answers[1].value->data, "the sales database");
+  const auto never = [](void*, std::uint16_t, const char*, std::uint16_t, std::uint32_t,
+                        const nnf_answer*, std::uint16_t) { return 1; };
+  EXPECT_EQ(nnci_walk_answers(context_.get(), 1, never, nullptr), 0);  // an empty section
+  EXPECT_EQ(nnci_walk_answers(context_.get(), 5, never, nullptr), 415);
+}
+
 TEST_F(NamesClient, TranslatesAnAddressOfTheFirstVersion) {
   test::NamesServer server({.records = {{"old.world", "v1addr.npd.omd",
                                          "(ADDRESS=(PROTOCOL=tarvixv1)(V1CONNECT='T:host:db'))"}}});
