@@ -98,3 +98,17 @@ enum : std::uint16_t { nnc_authoritative = 0x01, nnc_alias_dereferenced = 0x02 }
 [[nodiscard]] int nncpsrq_send_request(nnc_client& client, nngt_msg& request, char* answered_name,
                                        std::uint16_t answered_size, std::uint16_t* answered_length,
                                        std::uint16_t* response_flags);
+
+// Values for updates, built as the names client checks them; 0 or the error recorded. Each starts
+// the client first.
+/// 424 for a text that is no name-value text.
+int nnci_make_addr_value(vxutil_global_context* context, std::string_view text, nng_value& value);
+/// 412 for a text that is no domain name.
+int nnci_make_domain_value(vxutil_global_context* context, std::string_view text, nng_value& value);
+/// TEXT, NVSTR or CTEXT; 414 for an NVSTR text that is no name-value text.
+int nnci_make_text_value(vxutil_global_context* context, std::uint8_t type, std::string_view text,
+                         nng_value& value);
+/// 428 for a type code outside 1 to 8.
+int nnci_make_meta_value(vxutil_global_context* context, std::uint8_t type_code,
+                         std::uint16_t flags, nng_value& value);
+int nnci_make_octet_value(vxutil_global_context* context, vxutil::Bytes octets, nng_value& value);

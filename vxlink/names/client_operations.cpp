@@ -302,3 +302,57 @@ int nnci_get_default_domain(vxutil_global_context* context, char* buffer, std::u
   *length = static_cast<std::uint16_t>(domain.size());
   return 0;
 }
+
+namespace {
+
+/// Runs a constructor of a value: 0, `refused` with the text when it refuses the input, or 400.
+template <class Build>
+int build_value(vxutil_global_context* context, vxutil::ErrorCode refused, std::string_view text,
+                Build&& build) {
+  nnc_client* client = nullptr;
+  if (const int failed = nncpcin_maybe_init(context, &client, 0)) return failed;
+  bool built = false;
+  const int raised = vxutil::protect(*context, no_memory, [&] {
+    built = build(*context);
+    return 0;
+  });
+  if (raised != 0) return nncp_record_error(*context, no_memory);
+  if (built) return 0;
+  return refused.number == bad_meta_value.number ? vxutil_err_push(*context, refused)
+                                                 : vxutil_err_push(*context, refused, {text});
+}
+
+}  // namespace
+
+int nnci_make_addr_value(vxutil_global_context* context, std::string_view text, nng_value& value) {
+  return build_value(context, bad_address_value, text, [&](vxutil_global_context& owner) {
+    return nng_make_addr_value(owner, text, value);
+  });
+}
+
+int nnci_make_domain_value(vxutil_global_context* context, std::string_view text,
+                           nng_value& value) {
+  return build_value(context, bad_name, text, [&](vxutil_global_context& owner) {
+    return nng_make_domain_value(owner, text, value);
+  });
+}
+
+int nnci_make_text_value(vxutil_global_context* context, std::uint8_t type, std::string_view text,
+                         nng_value& value) {
+  return build_value(context, bad_text_value, text, [&](vxutil_global_context& owner) {
+    return nng_make_text_value(owner, type, text, value);
+  });
+}
+
+int nnci_make_meta_value(vxutil_global_context* context, std::uint8_t type_code,
+                         std::uint16_t flags, nng_value& value) {
+  return build_value(context, bad_meta_value, {}, [&](vxutil_global_context& owner) {
+    return nng_make_meta_value(owner, type_code, flags, value);
+  });
+}
+
+int nnci_make_octet_value(vxutil_global_context* context, vxutil::Bytes octets, nng_value& value) {
+  return build_value(context, no_memory, {}, [&](vxutil_global_context& owner) {
+    return nng_make_octet_value(owner, octets, value);
+  });
+}

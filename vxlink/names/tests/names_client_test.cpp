@@ -99,6 +99,32 @@ TEST_F(NamesClient, ResolvesANameOnAServerAndKeepsItsStreamForTheNext) {
   EXPECT_THAT(trace, HasSubstr("(connection was open)"));
 }
 
+TEST_F(NamesClient, AnswersForTheNamingPathWhenTheNamesFileLacksTheName) {
+  test::NamesServer server({.names = {{"orders.world", std::string(sales)}}});
+  use_parameters(servers({server.address()}) + "NAMES.DIRECTORY_PATH = (KTPNAMES, ZNAMES)\n");
+  home_.add_name("sales.world", backup);
+  std::array<char, 256> name{"orders"};
+  std::uint16_t name_length = 6;
+  std::array<char, 4096> address{};
+  std::uint16_t address_length = 0;
+  std::array<char, 256> answered{};
+  std::uint16_t answered_length = 0;
+
+  ASSERT_EQ(_NNFSN2A(context_.get(), name.data(), 256, &name_length, address.data(), 4096,
+                     &address_length, answered.data(), 256, &answered_length),
+            0)
+      << errors();
+  const char* method = nullptr;
+  std::uint16_t method_length = 0;
+  ASSERT_EQ(_NNFSGSRV_GET_SERVICE(context_.get(), &method, &method_length), 0);
+
+  EXPECT_EQ(std::string_view(address.data(), address_length), sales);
+  EXPECT_EQ(std::string_view(name.data(), name_length), "orders.world");
+  EXPECT_EQ(std::string_view(method, method_length), "ZNAMES");
+  EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+  EXPECT_EQ(context_->names_client, nullptr);
+}
+
 TEST_F(NamesClient, JoinsTheAddressesOfANameInEitherVersion) {
   for (const std::string version : {"5", "4", ""}) {
     SCOPED_TRACE("version " + version);
@@ -244,7 +270,10 @@ TEST_F(NamesClient, AddsRenamesAndDeletesNames) {
   test::NamesServer server({.names = {{"taken.world", std::string(backup)}}});
   use_parameters(servers({server.address()}));
   nng_value address;
-  ASSERT_TRUE(nng_make_addr_value(*context_, sales, address));
+  ASSERT_EQ(nnci_make_addr_value(context_.get(), sales, address), 0);
+  nng_value refused;
+  EXPECT_EQ(nnci_make_addr_value(context_.get(), "(ADDRESS=", refused), 424);
+  EXPECT_EQ(nnci_make_meta_value(context_.get(), 9, 0, refused), 428);
   const nnf_update add{.kind = 2, .type = "a.smd", .type_length = 5, .new_value = &address};
   std::uint16_t flags = 0;
   constexpr std::uint16_t create_not_found = 8;
