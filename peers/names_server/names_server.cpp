@@ -6,7 +6,8 @@
 //   names_server [--version N] [--no-version] [--fault FAULT] [--names FILE]
 //                [--name NAME=DESCRIPTOR]... [--record NAME TYPE VALUE]...
 //
-// FAULT is one of: silent (never answers), stall (stops in the middle of each answer), foreign-id
+// FAULT is one of: silent (never answers), stall (stops in the middle of each answer), marker
+// (sends a break marker in the middle of each answer), foreign-id
 // (answers first with another request id), malformed (answers octets that are no message), close
 // (closes each line at once), once (closes each line after its first answer).
 #include <unistd.h>
@@ -27,7 +28,7 @@
 namespace names_server {
 namespace {
 
-enum class Fault { none, silent, stall, foreign_id, malformed, close, once };
+enum class Fault { none, silent, stall, marker, foreign_id, malformed, close, once };
 
 struct Options {
   std::string version = "5";  ///< the reply text of an accept; empty for none
@@ -92,6 +93,13 @@ class Line final : public nngt_stream {
       // Half of the answer, and then nothing more: the line stays open.
       (void)line.send(octets.substr(0, octets.size() / 2));
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    if (options.fault == Fault::marker) {
+      // Half of the answer, then a break in the middle of it.
+      return line.send(octets.substr(0, octets.size() / 2)) &&
+                     peer::write_frame(line.descriptor_, vxsess::FrameType::marker, "\x01")
+                 ? 0
+                 : end_of_file;
     }
     return line.send(octets) ? 0 : end_of_file;
   }
@@ -168,6 +176,7 @@ bool load_file(vxutil_global_context& context, const std::string& path) {
 Fault fault_of(std::string_view name) {
   if (name == "silent") return Fault::silent;
   if (name == "stall") return Fault::stall;
+  if (name == "marker") return Fault::marker;
   if (name == "foreign-id") return Fault::foreign_id;
   if (name == "malformed") return Fault::malformed;
   if (name == "close") return Fault::close;

@@ -19,7 +19,6 @@ using vxutil::TraceScope;
 
 constexpr const char* function = "nncpcin_maybe_init";
 constexpr vxutil::ErrorCode out_of_range{nnc::facility, 501};
-constexpr vxutil::ErrorCode malformed_servers{nnc::facility, 410};
 
 // The defaults of the numeric parameters, and what the file may give.
 constexpr std::uint32_t default_retry_seconds = 15;

@@ -26,6 +26,7 @@ constexpr ErrorCode no_session_messages{nnc::facility, 5};
 constexpr ErrorCode no_memory_for_cache{nnc::facility, 1101};
 constexpr ErrorCode no_memory_for_slots{nnc::facility, 1102};
 constexpr ErrorCode no_slots{nnc::facility, 1104};
+constexpr ErrorCode no_memory_for_address = no_slots;  // one number for both
 constexpr ErrorCode bad_receive_address{nnc::facility, 1106};
 constexpr ErrorCode bad_send_address{nnc::facility, 1107};
 constexpr ErrorCode bad_flush_address{nnc::facility, 1108};
@@ -313,7 +314,7 @@ void nngscls_close_stream(nnc_client& client, nngs_stream& stream, std::uint16_t
 }
 
 void nngsnad_new_stream_addr(nnc_client& client, std::string_view text, nngs_address& address) {
-  nnc::raising_on_no_memory(context_of(client), no_slots, text.size() + 1, [&] {
+  nnc::raising_on_no_memory(context_of(client), no_memory_for_address, text.size() + 1, [&] {
     address.kind = nngs_address_text;
     address.text.assign(text);
   });

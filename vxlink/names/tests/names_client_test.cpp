@@ -200,7 +200,7 @@ TEST_F(NamesClient, ReportsANameWithoutAddressesAsNotFound) {
 }
 
 TEST_F(NamesClient, MovesOnFromAServerThatMisbehavesToTheNext) {
-  for (const std::string fault : {"silent", "stall", "malformed", "close"}) {
+  for (const std::string fault : {"silent", "stall", "marker", "malformed", "close"}) {
     SCOPED_TRACE(fault);
     test::NamesServer bad(
         {.names = {{"sales.world", "(ADDRESS=(PROTOCOL=tcp)(HOST=bad))"}}, .fault = fault});
@@ -211,7 +211,11 @@ TEST_F(NamesClient, MovesOnFromAServerThatMisbehavesToTheNext) {
 
     EXPECT_EQ(found.result, 0) << errors();
     EXPECT_EQ(found.address, sales);
+    if (fault == "marker") {
+      EXPECT_THAT(errors(), HasSubstr("NNC 6: "));  // not read on as if the answer were whole
+    }
     ASSERT_EQ(nnci_deinit(context_.get()), 0);
+    vxutil_err_clear(context_.get());
   }
   EXPECT_THAT(home_.trace(), HasSubstr("name server timeout, no response in 200 csecs"));
 }
