@@ -79,6 +79,9 @@ int nngwkmwktab(vxutil_global_context& context, vxutil::Owned<nngwk_node>& head)
 int nngwk_free_list(vxutil::Owned<nngwk_node>& head) noexcept {
   if (!head) return -1;
   // One node at a time, so that a long list does not recurse.
-  while (head) head = std::move(head->next);
+  while (head) {
+    vxutil::Owned<nngwk_node> next = std::move(head->next);  // out of the node before it goes
+    head = std::move(next);
+  }
   return 0;
 }
