@@ -71,6 +71,16 @@ bool read_meta(std::string_view text, std::uint8_t& type, std::uint16_t& flags) 
   return true;
 }
 
+// Runs a value's constructor; whatever it raises, which can only be a lack of memory, is NNC 400.
+template <class Constructor>
+bool constructed(vxutil_global_context& context, Constructor&& constructor) {
+  try {
+    return constructor();
+  } catch (const vxutil::Raised&) {
+    vxutil_err_raise(context, nnf::nnc_error::no_memory);
+  }
+}
+
 // Builds the value of an answer, or raises the builder's error.
 void build_value(vxutil_global_context& context, std::uint8_t data_type, std::string_view data,
                  nng_value& value) {
@@ -79,22 +89,30 @@ void build_value(vxutil_global_context& context, std::uint8_t data_type, std::st
     case NNF_DATA_TEXT:
     case NNF_DATA_NVSTR:
     case NNF_DATA_CTEXT:
-      if (!nng_make_text_value(context, data_type, data, value)) {
+      if (!constructed(context,
+                       [&] { return nng_make_text_value(context, data_type, data, value); })) {
         vxutil_err_raise(context, bad_text_value, {data});
       }
       return;
-    case NNF_DATA_OCTET: (void)nng_make_octet_value(context, vxutil::as_bytes(data), value); return;
+    case NNF_DATA_OCTET:
+      (void)constructed(
+          context, [&] { return nng_make_octet_value(context, vxutil::as_bytes(data), value); });
+      return;
     case NNF_DATA_ADDR:
-      if (!nng_make_addr_value(context, data, value))
+      if (!constructed(context, [&] { return nng_make_addr_value(context, data, value); })) {
         vxutil_err_raise(context, bad_address_value, {data});
+      }
       return;
     case NNF_DATA_DOMAIN:
-      if (!nng_make_domain_value(context, data, value)) vxutil_err_raise(context, bad_name, {data});
+      if (!constructed(context, [&] { return nng_make_domain_value(context, data, value); })) {
+        vxutil_err_raise(context, bad_name, {data});
+      }
       return;
     case NNF_DATA_META: {
       std::uint8_t type = 0;
       std::uint16_t flags = 0;
-      if (!read_meta(data, type, flags) || !nng_make_meta_value(context, type, flags, value)) {
+      if (!read_meta(data, type, flags) ||
+          !constructed(context, [&] { return nng_make_meta_value(context, type, flags, value); })) {
         vxutil_err_raise(context, bad_meta_value);
       }
       return;
