@@ -35,7 +35,11 @@ class LoopStream final : public nngt_stream {
   static int read(void* user, std::uint8_t* buffer, std::uint16_t count) {
     auto& stream = *static_cast<LoopStream*>(user);
     if (stream.octets.size() - stream.position < count) return 12537;
-    std::memcpy(buffer, stream.octets.data() + stream.position, count);
+    if (count == 1) {
+      *buffer = stream.octets[stream.position];  // a header, octet by octet
+    } else {
+      std::memcpy(buffer, stream.octets.data() + stream.position, count);
+    }
     stream.position += count;
     return 0;
   }

@@ -1,16 +1,21 @@
 #include "peers/listener/peer_line.h"
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 #include <array>
 #include <cerrno>
 
+#include "system/scatter.h"
+
 namespace listener {
 
-long PeerLine::Source::read(std::span<std::uint8_t> into) {
+long PeerLine::Source::read_split(std::span<std::uint8_t> first, std::span<std::uint8_t> second) {
+  std::array parts{iovec{first.data(), first.size()}, iovec{second.data(), second.size()}};
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = second.empty() ? 1 : 2;
   for (;;) {
-    const ssize_t count = ::recv(descriptor_, into.data(), into.size(), 0);
+    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
     if (count >= 0) return count;
     if (errno == ECONNRESET) return 0;
     if (errno != EINTR) return -12560;
@@ -33,15 +38,7 @@ bool send_all(int socket, std::span<iovec> parts) {
     const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0) return false;
-    auto left = static_cast<std::size_t>(sent);
-    while (!parts.empty() && left >= parts.front().iov_len) {
-      left -= parts.front().iov_len;
-      parts = parts.subspan(1);
-    }
-    if (!parts.empty()) {
-      parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + left;
-      parts.front().iov_len -= left;
-    }
+    sys::consume(parts, static_cast<std::size_t>(sent));
   }
   return true;
 }

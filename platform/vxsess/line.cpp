@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "system/scatter.h"
 #include "vxsess/error.h"
 #include "vxutil/parameters.h"
 
@@ -74,15 +75,7 @@ LineFailure Line::write_all(std::span<iovec> parts) {
       return sending_failed_;
     }
     started = true;
-    auto left = static_cast<std::size_t>(sent);
-    while (!parts.empty() && left >= parts.front().iov_len) {
-      left -= parts.front().iov_len;
-      parts = parts.subspan(1);
-    }
-    if (!parts.empty()) {
-      parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + left;
-      parts.front().iov_len -= left;
-    }
+    sys::consume(parts, static_cast<std::size_t>(sent));
   }
   return {};
 }
@@ -107,17 +100,19 @@ LineFailure Line::send_data(std::span<const std::uint8_t> data, bool push) {
   const std::lock_guard lock(sending_);
   if (sending_failed_.number != 0) return sending_failed_;
   while (!data.empty()) {
-    if (pending_data_ == 0 && data.size() >= buffer_size_) {
-      // Whole frames go straight from the caller's bytes.
+    if (pending_data_ == 0 && (data.size() >= buffer_size_ || push)) {
+      // Frames go straight from the caller's bytes; a short last one only when it is pushed.
       std::array<Header, frames_per_send> headers{};
       std::array<iovec, 2 * frames_per_send> parts{};
       std::size_t frames = 0;
       std::size_t taken = 0;
-      for (; frames < frames_per_send && data.size() - taken >= buffer_size_; ++frames) {
-        headers[frames] = encode_header(FrameType::data, buffer_size_);
+      for (; frames < frames_per_send && taken < data.size(); ++frames) {
+        const std::size_t size = std::min<std::size_t>(buffer_size_, data.size() - taken);
+        if (size < buffer_size_ && !push) break;
+        headers[frames] = encode_header(FrameType::data, size);
         parts[2 * frames] = {headers[frames].data(), header_size};
-        parts[2 * frames + 1] = {const_cast<std::uint8_t*>(data.data() + taken), buffer_size_};
-        taken += buffer_size_;
+        parts[2 * frames + 1] = {const_cast<std::uint8_t*>(data.data() + taken), size};
+        taken += size;
       }
       if (const auto failure = write_all(std::span(parts).first(2 * frames)); failure.number) {
         return failure;

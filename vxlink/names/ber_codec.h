@@ -226,7 +226,11 @@ void npl_abandon(npl_context* context) noexcept;
 [[nodiscard]] int npl_get_seq_begin(npl_context* context, npl_element* element);
 [[nodiscard]] int npl_get_seq_end(npl_context* context);
 /// Whether the innermost entered element has no content left; false when none is entered.
-[[nodiscard]] bool npl_at_seq_end(npl_context* context);
+[[nodiscard]] inline bool npl_at_seq_end(npl_context* context) {
+  return context != nullptr && (context->state & npl_context::failed) == 0 &&
+         context->decoder_depth > 0 &&
+         context->open[context->decoder_depth - 1].content_length == 0;
+}
 /// Reads the header of the next element into `element`, as flagged, and leaves it to be taken.
 [[nodiscard]] int npl_peek_element(npl_context* context, npl_element* element);
 [[nodiscard]] int npl_get_null(npl_context* context, npl_element* element);

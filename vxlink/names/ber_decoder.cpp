@@ -201,18 +201,20 @@ int npl_read_element(npl_context* context, npl_element* element, std::uint16_t u
   return taken;
 }
 
-int npl_peek_element(npl_context* context, npl_element* element) {
+// The typed operations are flattened: every element of every message passes through one of them,
+// and the steps beneath cost more as calls than as code.
+[[gnu::flatten]] int npl_peek_element(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
   if (const int result = ensure_header(*context)) return result;
   npl_copy_element(context->next, element);
   return 0;
 }
 
-int npl_get_seq_begin(npl_context* context, npl_element* element) {
+[[gnu::flatten]] int npl_get_seq_begin(npl_context* context, npl_element* element) {
   return npl_read_element(context, element, npl_sequence, npl_constructed, nullptr);
 }
 
-int npl_get_seq_end(npl_context* context) {
+[[gnu::flatten]] int npl_get_seq_end(npl_context* context) {
   if (const int checked = npl_check_ctx(context)) return checked;
   if (context->decoder_depth == 0) return npl_error(*context, error::no_open_sequence_to_leave);
   const std::uint32_t left = context->open[context->decoder_depth - 1].content_length;
@@ -221,13 +223,7 @@ int npl_get_seq_end(npl_context* context) {
   return 0;
 }
 
-bool npl_at_seq_end(npl_context* context) {
-  if (context == nullptr || (context->state & npl_context::failed) != 0) return false;
-  return context->decoder_depth > 0 &&
-         context->open[context->decoder_depth - 1].content_length == 0;
-}
-
-int npl_get_null(npl_context* context, npl_element* element) {
+[[gnu::flatten]] int npl_get_null(npl_context* context, npl_element* element) {
   vxutil::Bytes content;
   if (const int taken = get_primitive(context, element, npl_null, npl_null, content)) return taken;
   if (!content.empty()) return npl_error(*context, error::null_with_content, {content.size()});
@@ -250,7 +246,7 @@ int get_integer(npl_context* context, npl_element* element, std::size_t longest,
 
 }  // namespace
 
-int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value) {
+[[gnu::flatten]] int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value) {
   value = 0;
   vxutil::Bytes content;
   if (const int taken = get_integer(context, element, 4, content)) return taken;
@@ -263,7 +259,8 @@ int npl_get_int(npl_context* context, npl_element* element, std::int32_t& value)
   return 0;
 }
 
-int npl_get_uint(npl_context* context, npl_element* element, std::uint32_t& value) {
+[[gnu::flatten]] int npl_get_uint(npl_context* context, npl_element* element,
+                                  std::uint32_t& value) {
   value = 0;
   vxutil::Bytes content;
   if (const int taken = get_integer(context, element, 5, content)) return taken;
@@ -291,10 +288,11 @@ int get_string(npl_context* context, npl_element* element, std::uint16_t univers
 
 }  // namespace
 
-int npl_get_octets(npl_context* context, npl_element* element, std::string& octets) {
+[[gnu::flatten]] int npl_get_octets(npl_context* context, npl_element* element,
+                                    std::string& octets) {
   return get_string(context, element, npl_octet_string, octets);
 }
 
-int npl_get_ia5(npl_context* context, npl_element* element, std::string& text) {
+[[gnu::flatten]] int npl_get_ia5(npl_context* context, npl_element* element, std::string& text) {
   return get_string(context, element, npl_ia5_string, text);
 }

@@ -223,7 +223,9 @@ int npl_close_element(npl_context* context, npl_element* element) {
   return close_node(*context, *context->current, element);
 }
 
-int npl_put_seq_begin(npl_context* context, npl_element* element) {
+// The typed operations are flattened: every element of every message passes through one of them,
+// and the steps beneath cost more as calls than as code.
+[[gnu::flatten]] int npl_put_seq_begin(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
   npl_element header;
   if (const int checked =
@@ -233,17 +235,17 @@ int npl_put_seq_begin(npl_context* context, npl_element* element) {
   return begin_element(*context, header, 0, nullptr);
 }
 
-int npl_put_seq_end(npl_context* context, npl_element* element) {
+[[gnu::flatten]] int npl_put_seq_end(npl_context* context, npl_element* element) {
   if (const int checked = npl_check_ctx(context)) return checked;
   if (context->encoder_depth == 0) return npl_error(*context, error::no_open_sequence_to_end);
   return close_constructed(*context, context->encoder_depth > 1 ? element : nullptr);
 }
 
-int npl_put_null(npl_context* context, npl_element* element) {
+[[gnu::flatten]] int npl_put_null(npl_context* context, npl_element* element) {
   return put_primitive(context, element, npl_null, npl_null, {});
 }
 
-int npl_put_int(npl_context* context, npl_element* element, std::int32_t value) {
+[[gnu::flatten]] int npl_put_int(npl_context* context, npl_element* element, std::int32_t value) {
   if (const int checked = npl_check_ctx(context)) return checked;
   // Sign and magnitude, not two's complement: names servers read it this way. The most negative
   // value has a magnitude that needs the sign bit, so it has no such form.
@@ -259,7 +261,7 @@ int npl_put_int(npl_context* context, npl_element* element, std::int32_t value) 
   return put_primitive(context, element, npl_integer, npl_integer, std::span(octets).first(count));
 }
 
-int npl_put_uint(npl_context* context, npl_element* element, std::uint32_t value) {
+[[gnu::flatten]] int npl_put_uint(npl_context* context, npl_element* element, std::uint32_t value) {
   std::array<std::uint8_t, 5> octets{};
   std::size_t count = 5;
   if ((value & 0x80000000U) == 0) {
@@ -272,10 +274,12 @@ int npl_put_uint(npl_context* context, npl_element* element, std::uint32_t value
   return put_primitive(context, element, npl_integer, npl_integer, std::span(octets).first(count));
 }
 
-int npl_put_octets(npl_context* context, npl_element* element, vxutil::Bytes octets) {
+[[gnu::flatten]] int npl_put_octets(npl_context* context, npl_element* element,
+                                    vxutil::Bytes octets) {
   return put_primitive(context, element, npl_octet_string, 0, octets);
 }
 
-int npl_put_ia5(npl_context* context, npl_element* element, std::string_view text) {
+[[gnu::flatten]] int npl_put_ia5(npl_context* context, npl_element* element,
+                                 std::string_view text) {
   return put_primitive(context, element, npl_ia5_string, 0, vxutil::as_bytes(text));
 }

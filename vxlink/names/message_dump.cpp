@@ -27,7 +27,9 @@ class Dump {
   Dump(const Dump&) = delete;
   Dump& operator=(const Dump&) = delete;
   // Whatever was put together goes out, also when a raise ends the dump.
-  ~Dump() { context_.trace.stream.write(text_); }
+  ~Dump() {
+    if (!text_.empty()) context_.trace.stream.write(text_);
+  }
 
   void header(std::string_view address, const nngt_msg& message, bool outgoing);
   void details(const nngt_msg& message);

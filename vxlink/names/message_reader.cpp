@@ -1,6 +1,4 @@
-// Reading a name-server message from BER elements, with the checks that it must pass.
-#include <algorithm>
-
+// Reading a name-server message from BER elements.
 #include "vxlink/names/message_elements.h"
 #include "vxlink/names/message_wire.h"
 #include "vxlink/names/names_errors.h"
@@ -214,40 +212,6 @@ void Reader::message(nngt_pool& pool, nngt_stream& stream, nngt_received& receiv
   trace(Level::detail, "incoming message, %u bytes long\n", header.content_length);
 }
 
-bool has_any_or_alias(const nngt_array<nncp_type_ref>& desired) {
-  return std::ranges::any_of(desired, [](const nncp_type_ref& type) {
-    return type.code == nncp_any_type || type.code == nncp_cname_type;
-  });
-}
-
-// What a message must be, beyond its form.
-bool consistent(const nngt_msg& message) {
-  if (message.is_request()) {
-    if (message.return_code != nngt_ok || !message.name_server.empty() ||
-        !message.additional.empty() || !message.alias_dereference.empty()) {
-      return false;
-    }
-  } else if (message.return_code > nngt_last_return_code) {
-    return false;
-  }
-  if (message.has_query_part()) {
-    const nngt_query_part& query = message.query;
-    if (query.desired.used > 1 && has_any_or_alias(query.desired)) return false;
-    if (message.is_request() && !query.answers.empty()) return false;
-  }
-  if (message.type == nngt_update) {
-    const nngt_update_part& update = message.update;
-    if (update.modification > nngt_last_modification) return false;
-    const bool replaces =
-        update.modification == nngt_replace || update.modification == nngt_insert_replace;
-    if (replaces && update.data.value.type != nng_null &&
-        update.replacement.type != update.data.value.type) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 nngt_received nngtgma_get_msg_asn(vxutil_global_context& context, nngt_pool& pool,
@@ -259,7 +223,8 @@ nngt_received nngtgma_get_msg_asn(vxutil_global_context& context, nngt_pool& poo
   npl_context& codec = stream.codec();
   received.error = vxutil::protect(context, vxutil::error::no_memory, [&] {
     Reader(context, codec).message(pool, stream, received);
-    if (!consistent(*received.message)) vxutil_err_raise(context, error::message_inconsistent);
+    if (!nngt_follows_rules(*received.message))
+      vxutil_err_raise(context, error::message_inconsistent);
     return 0;
   });
   if (received.error == 0) {

@@ -1,7 +1,13 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <thread>
 
 #include "platform/vxsess/tests/caller.h"
+#include "tests/support/allocations.h"
 #include "tests/support/listener.h"
 
 namespace vxsess::testing {
@@ -29,6 +35,104 @@ TEST(Call, CarriesDataBothWaysOverEachTransport) {
     EXPECT_EQ(vxsess_disconnect(connection, 0), 0);
     EXPECT_FALSE(connection.connected());
   }
+}
+
+/// A peer on a bare socket, to see the bytes on the wire as they are.
+class BarePeer {
+ public:
+  BarePeer() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(listening_.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(::listen(listening_.get(), 1), 0);
+    EXPECT_EQ(::getsockname(listening_.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+    address_ =
+        "(ADDRESS=(PROTOCOL=tcp)(HOST=127.0.0.1)(PORT=" + std::to_string(ntohs(address.sin_port)) +
+        "))";
+  }
+
+  [[nodiscard]] const std::string& address() const { return address_; }
+
+  /// Takes the call that is waiting.
+  void accept() {
+    call_ = sys::Descriptor(::accept4(listening_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+
+  [[nodiscard]] std::string read(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t have = 0; have < count;) {
+      const ssize_t got = ::recv(call_.get(), bytes.data() + have, count - have, 0);
+      if (got <= 0) return bytes.substr(0, have);
+      have += static_cast<std::size_t>(got);
+    }
+    return bytes;
+  }
+  void write(std::string_view bytes) {
+    ::send(call_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+
+ private:
+  sys::Descriptor listening_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  sys::Descriptor call_;
+  std::string address_;
+};
+
+TEST(Call, WireCarriesTheFramesAsWritten) {
+  Caller caller;
+  BarePeer peer;
+  std::thread far_end([&] {
+    peer.accept();
+    EXPECT_EQ(peer.read(15), std::string("\x02\x00\x00\x0b\x7f\xff(SID=abc)", 15));
+    peer.write(std::string("\x03\x00\x00\x02\x02\x00", 6));
+    EXPECT_EQ(peer.read(11), std::string("\x01\x00\x00\x02hi\x11\x00\x00\x01\x01", 11));
+  });
+  vxsess_connection connection;
+  vxsess_connect_info info;
+  std::string reply = "unchanged";
+  ASSERT_EQ(caller.call(connection, peer.address(), "(SID=abc)", &reply, &info), 0);
+  EXPECT_EQ(info.buffer_size, 512);
+  EXPECT_EQ(reply, "");
+  std::uint16_t count = 2;
+  std::uint8_t type = 1;
+  ASSERT_EQ(vxsess_data_op(connection, DataOp::send, const_cast<char*>("hi"), &count, &type, 0), 0);
+  ASSERT_EQ(send_marker(connection, Marker::break_), 0);
+  far_end.join();
+}
+
+TEST(Call, AcceptOfTooSmallAFrameIsNoAnswer) {
+  Caller caller;
+  BarePeer peer;
+  std::thread far_end([&] {
+    peer.accept();
+    (void)peer.read(6);
+    peer.write(std::string("\x03\x00\x00\x02\x01\xff", 6));  // 511 bytes
+  });
+  vxsess_connection connection;
+  EXPECT_EQ(caller.call(connection, peer.address()), -1);
+  EXPECT_EQ(connection.error.session_error, 12560);
+  EXPECT_EQ(connection.error.session_secondary, 12570);
+  far_end.join();
+}
+
+TEST(Call, RunningOutOfMemoryFailsTheCallCleanly) {
+  Caller caller;
+  const test::Listener listener;
+  const std::string address = listener.address();
+  const nri_buffer to{static_cast<std::uint16_t>(address.size()), 0,
+                      const_cast<char*>(address.data())};
+  const std::size_t tried = test::fail_each_allocation(
+      [&] {
+        vxsess_connection connection;
+        if (vxsess_connect(caller.session(), connection, to, nullptr, nullptr, nullptr, nullptr) !=
+            0) {
+          return int{connection.error.session_error};
+        }
+        return vxsess_disconnect(connection, 0);
+      },
+      {12560});
+  EXPECT_GT(tried, 3U);
 }
 
 TEST(Call, RefusalHandsBackTheReply) {
@@ -68,6 +172,10 @@ TEST(Call, MovesOnFromAClosedPortToAListener) {
   vxsess_connection connection;
   EXPECT_EQ(caller.call(connection, test::address_list({test::closed_port(), live.address()})), 0);
   EXPECT_EQ(caller.call(connection, live.address()), -1);  // already connected
+  vxsess_connection listed;
+  EXPECT_EQ(caller.call(listed, "(DESCRIPTION_LIST=(DESCRIPTION=" + test::closed_port() +
+                                    ")(DESCRIPTION=" + live.address() + "))"),
+            0);
   vxsess_connection described;
   EXPECT_EQ(caller.call(described, "(DESCRIPTION=" + test::address_list({test::closed_port()}) +
                                        live.address() + "(CONNECT_DATA=(SID=x)))"),

@@ -320,6 +320,23 @@ TEST_F(MessageWire, ReadsARepeatedResponseWithoutAllocating) {
   EXPECT_EQ(test::count_allocations(exchange), 0U);
 }
 
+TEST_F(MessageWire, SurvivesMemoryRunningOutAnywhereInAnExchange) {
+  const std::vector<std::uint8_t> response = octets(response_v5);
+  test::fail_each_allocation([&] {
+    return vxutil::protect(context, vxutil::error::no_memory, [&] {
+      vxutil::Owned<nngt_pool> fresh;
+      nngtini_init_msg(context, fresh, 2);
+      MemoryStream client(context);
+      nngtpma_put_msg_asn(context, client, nngtnms_new_msg(context, *fresh, 1, nngt_delete, 0, 0));
+      client.receive(response);
+      const nngt_received received = nngtgma_get_msg_asn(context, *fresh, client);
+      if (received.message == nullptr) return received.error;
+      nngtrms_release_msg(context, *fresh, *received.message);
+      return 0;
+    });
+  });
+}
+
 TEST_F(MessageWire, DumpsTheHeaderOfEachMessageAtTheNotableLevel) {
   trace_at(4);
   stream.address_text = "(ADDRESS=(PROTOCOL=tcp)(HOST=ns)(PORT=1575))";
