@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/connect/connect_fixture.h"
+#include "tests/support/allocations.h"
 #include "tests/support/child.h"
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
@@ -42,6 +43,39 @@ TEST(Connect, ExchangesDataThroughTheOperationVector) {
   EXPECT_EQ(connection.exchange(large), large);
   EXPECT_EQ(connection.disconnect(), 0);
   EXPECT_FALSE(connection.open());
+}
+
+TEST(Connect, ExchangesSmallPiecesWithoutAllocating) {
+  const test::Home home;
+  const Listener listener;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(listener.address())), 0);
+  ASSERT_EQ(connection.exchange("warm"), "warm");
+  std::uint8_t data[64] = {1, 2, 3};
+
+  const std::size_t allocations = test::count_allocations([&] {
+    EXPECT_EQ(connection.operations().send.call(&connection.handle(), 0, data, sizeof data), 0);
+    EXPECT_EQ(connection.operations().receive.call(&connection.handle(), 0, data, sizeof data), 0);
+  });
+
+  EXPECT_EQ(allocations, 0U);
+  EXPECT_EQ(data[2], 3);
+}
+
+TEST(Connect, ThatRunsOutOfMemoryFailsCleanly) {
+  const test::Home home;
+  const Listener listener;
+  const std::string descriptor = description(listener.address());
+
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        Connection connection;
+        return static_cast<int>(connection.connect(descriptor));
+      },
+      // Some allocations only serve the trace or the routing call's clean-up, and may fail.
+      {0, ZTV_NO_MEMORY, ZTV_CONNECT_FAILED, 12157, 12158, 12160, 12197, 12200, 12203});
+
+  EXPECT_GT(failures, 10U);
 }
 
 TEST(Connect, ReadsNoFurtherThanTheNamesLength) {
@@ -111,6 +145,22 @@ TEST(Connect, ThatFailsReportsInTheLog) {
   EXPECT_NE(connection.error_word(), 0);  // the transport step that failed
 }
 
+TEST(Connect, ReportsAfterAnotherConnectionOfTheThreadHasEnded) {
+  const test::Home home;
+  const Listener listener;
+  Connection open;
+  ASSERT_EQ(open.connect(description(listener.address())), 0);
+  Connection ended;
+  ASSERT_EQ(ended.connect(description(listener.address())), 0);
+  ASSERT_EQ(ended.disconnect(), 0);
+  Connection failing;
+
+  EXPECT_EQ(failing.connect("(DESCRIPTION=(ADDRESS="), 12162);
+
+  EXPECT_THAT(home.log(), HasSubstr("Fatal ZTV connect error 12162.\n"));
+  EXPECT_EQ(open.exchange("still there"), "still there");
+}
+
 TEST(Connect, KeepsPasswordsOutOfTraceAndLog) {
   const test::Home home;
   home.set_parameters("TRACE_LEVEL_CLIENT = 16\n");
@@ -149,6 +199,38 @@ TEST(Connect, FailsWithoutACallForListsItCannotTake) {
   EXPECT_EQ(connection.connect("(DESCRIPTION_LIST=)"), ZTV_CONNECT_FAILED);
   EXPECT_EQ(connection.connect(description(listener.address()), 0), ZTV_CONNECT_FAILED);
   EXPECT_FALSE(connection.open());
+}
+
+TEST(Connect, NotOnTheClientSideTracesUnderTheServersKeys) {
+  const test::Home home;
+  home.set_parameters("TRACE_LEVEL_SERVER = 16\nTRACE_LEVEL_CLIENT = 0\n");
+  const Listener listener;
+  Connection connection;
+
+  EXPECT_EQ(connection.connect(description(listener.address()), 0), ZTV_CONNECT_FAILED);
+
+  EXPECT_THAT(home.read("work/server.trc"),
+              HasSubstr("ztvktp: Not trying to enable dead connection detection.\n"));
+  EXPECT_EQ(home.trace(), "");
+}
+
+int polls_left = 0;
+
+std::uint16_t poll_until_done(std::uint16_t first, std::uint16_t second, std::uint16_t zero) {
+  EXPECT_EQ(first + second + zero, 3);
+  return static_cast<std::uint16_t>(--polls_left);
+}
+
+TEST(Connect, WaitsUntilTheCallersFunctionSaysSo) {
+  const test::Home home;
+  const Listener listener;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(listener.address())), 0);
+  polls_left = 3;
+
+  EXPECT_EQ(ZTVCBKQWA(&connection.handle(), 0, poll_until_done, 1, 2, nullptr, 0), 0);
+
+  EXPECT_EQ(polls_left, 0);
 }
 
 TEST(Connect, AnswersAQueryWithoutAConnection) {

@@ -75,7 +75,7 @@ class Connect {
       if (result != 0) unwind(result, trace);
     }
     if (result != 0) {
-      vxsess_term(std::exchange(connection_.session_context, nullptr));
+      end_session(connection_.area, connection_.session_context);
       detach_context(&connection_.context);
     }
     return result;

@@ -53,7 +53,7 @@ extern "C" std::uint16_t ZTVQDS(ztv_handle* handle, std::uint16_t /*unused*/) {
     vxsess_buffer_destroy(*session, owned->receive_buffer);
     vxsess_buffer_destroy(*session, owned->send_buffer);
   }
-  vxsess_term(owned->session_context);
+  ztv::end_session(owned->area, owned->session_context);
   // The line is gone before the context that traced it.
   owned->session = vxsess_connection();
   ztv::detach_context(&owned->context);

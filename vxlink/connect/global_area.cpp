@@ -8,6 +8,7 @@
 #include "vxlink/connect/name_resolution.h"
 #include "vxlink/connect/numbers.h"
 #include "vxlink/connect/routing_data.h"
+#include "vxsess/vxsess.h"
 #include "vxutil/context.h"
 #include "vxutil/files.h"
 #include "vxutil/trace.h"
@@ -93,9 +94,7 @@ int result_of_init(int number) {
   }
 }
 
-}  // namespace
-
-int attach_context(vxutil_global_context** context, std::uint16_t connect_flags) {
+int attach(vxutil_global_context** context, std::uint16_t connect_flags) {
   ProgramTexts texts;
   const vxutil_program_record record = program_record((connect_flags & client_side) != 0, texts);
   std::array<char, 256> failure{};
@@ -109,18 +108,27 @@ int attach_context(vxutil_global_context** context, std::uint16_t connect_flags)
     trace(Level::failure, "Failed to register KTP emfi, error %d\n", number);
   }
   trace(Level::detail, "Count in the VXUTIL global area is now %d\n", attached.users);
-  try {
-    if (!attached.interface_area) {
-      attached.interface_area = vxutil::make_owned<ztv_global_area>();
-    }
-  } catch (const std::bad_alloc&) {
-    return result::no_memory;
-  }
+  if (!attached.interface_area) attached.interface_area = vxutil::make_owned<ztv_global_area>();
   const int users = ++attached.interface_area->users;
   trace(Level::detail, "Count in ZTV global area now: %d\n", users);
   // A failure here is not the connect's: the routing call sets the data up again when it must.
   if (users == 1) set_up_routing(attached);
   return result::ok;
+}
+
+}  // namespace
+
+int attach_context(vxutil_global_context** context, std::uint16_t connect_flags) {
+  try {
+    return attach(context, connect_flags);
+  } catch (const std::bad_alloc&) {
+    return result::no_memory;
+  }
+}
+
+void end_session(ztv_global_area* area, vxsess_context*& session) noexcept {
+  if (area != nullptr && area->session == session) area->session = nullptr;
+  vxsess_term(std::exchange(session, nullptr));
 }
 
 void detach_context(vxutil_global_context** context) noexcept {

@@ -27,6 +27,9 @@ namespace ztv {
 /// routing data up. Gives 0 or a number of this interface, with `*context` set on success.
 [[nodiscard]] int attach_context(vxutil_global_context** context, std::uint16_t connect_flags);
 
+/// Ends a connection's session context, which the report then no longer lists adapters from.
+void end_session(ztv_global_area* area, vxsess_context*& session) noexcept;
+
 /// The partner of attach_context (`ztvqtg`). The last connection frees the naming framework and
 /// the routing data. Accepts null.
 void detach_context(vxutil_global_context** context) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "vxlink/connect.h"
 #include "vxlink/connect/connection.h"
@@ -28,18 +29,24 @@ bool stopped_short(const ztv_connection& connection) {
   return error == session_would_block || error == session_partly_done;
 }
 
-/// Hands the used part of the send buffer to the session layer.
-int send_buffered(ztv_connection& connection, ztv_handle& handle, std::uint16_t flags) {
-  connection.send_buffer.used = static_cast<std::uint16_t>(handle.cursor - handle.bound);
+/// Hands bytes to the session layer: the used part of the send buffer, or whole frames straight
+/// from the caller.
+int send_to_session(ztv_connection& connection, DataOp operation, void* data, std::uint16_t* count,
+                    std::uint16_t flags) {
   connection.in_call = InCall::sending;
   connection.session.packet_type = static_cast<std::uint8_t>(FrameType::data);
-  const int sent = vxsess_data_op(connection.session, DataOp::send_buffer, &connection.send_buffer,
-                                  nullptr, &connection.session.packet_type, flags);
+  const int sent = vxsess_data_op(connection.session, operation, data, count,
+                                  &connection.session.packet_type, flags);
   if (sent != 0 && connection.error().session_error == vxsess::error::interrupted) {
     handle_interrupt(connection);
   }
   connection.in_call = InCall::idle;
   return sent;
+}
+
+int send_buffered(ztv_connection& connection, ztv_handle& handle, std::uint16_t flags) {
+  connection.send_buffer.used = static_cast<std::uint16_t>(handle.cursor - handle.bound);
+  return send_to_session(connection, DataOp::send_buffer, &connection.send_buffer, nullptr, flags);
 }
 
 /// Takes a residue into account: the caller repeats a partly done transfer with the same bytes.
@@ -68,7 +75,22 @@ int send(ztv_connection& connection, ztv_handle& handle, std::uint8_t* data, std
   // The line is full duplex: whatever arrives meanwhile waits for the next receive.
   std::uint16_t remaining = length;
   bool failed = false;
+  const std::uint16_t frame = connection.send_buffer.size;
   while (remaining > 0 && !failed) {
+    if (handle.cursor == handle.bound && remaining >= frame) {
+      // Whole buffers need no copy: they go out as they would from the send buffer.
+      std::uint16_t whole = remaining - remaining % frame;
+      failed = send_to_session(connection, DataOp::send, data, &whole, 0) != 0;
+      if (!failed) {
+        data += whole;
+        remaining = static_cast<std::uint16_t>(remaining - whole);
+      }
+      if (connection.posted != Posted::none) {
+        trace(Level::detail, "ztvqsn: sent data, but found interrupt posted\n");
+        return handle_posted(connection);
+      }
+      continue;
+    }
     const auto room = static_cast<std::uint16_t>(handle.mark - handle.cursor);
     const std::uint16_t count = std::min(room, remaining);
     std::memcpy(handle.cursor, data, count);
@@ -133,9 +155,7 @@ int turn_to_receive(ztv_connection& connection, ztv_handle& handle, std::uint16_
 }
 
 /// What a marker that a receive found means for the caller.
-int marker_received(ztv_connection& connection, const TraceScope& trace) {
-  const vxsess_buffer& buffer = connection.receive_buffer;
-  const int kind = buffer.used > 0 ? buffer.data[0] : 0;
+int marker_received(ztv_connection& connection, int kind, const TraceScope& trace) {
   int result = result::break_handled;
   switch (static_cast<vxsess::Marker>(kind)) {
     case vxsess::Marker::break_:
@@ -170,6 +190,52 @@ int nothing_received(ztv_connection& connection, std::uint16_t remaining, const 
   return operation_error(connection, result::receive_failed);
 }
 
+/// One receive from the session layer: straight into the caller's area when it fills the area, else
+/// into the receive buffer, which the handle then shows. Gives a result when the receive is to end
+/// with it; `failed` when the receive failed.
+std::optional<int> receive_once(ztv_connection& connection, ztv_handle& handle,
+                                std::uint8_t*& buffer, std::uint16_t& remaining, bool& failed,
+                                const TraceScope& trace) {
+  const bool direct = remaining >= connection.receive_buffer.size;
+  std::uint8_t* area = direct ? buffer : connection.receive_buffer.data;
+  std::uint16_t received = remaining;
+  connection.in_call = InCall::receiving;
+  failed = (direct ? vxsess_data_op(connection.session, DataOp::receive, buffer, &received,
+                                    &connection.session.packet_type, 0)
+                   : vxsess_data_op(connection.session, DataOp::receive_buffer,
+                                    &connection.receive_buffer, nullptr,
+                                    &connection.session.packet_type, 0)) != 0;
+  if (!direct) received = connection.receive_buffer.used;
+  const std::uint16_t error = connection.error().session_error;
+  // The interrupt came in during the receive, so it is handled as such.
+  if (failed && error == vxsess::error::interrupted) handle_interrupt(connection);
+  connection.in_call = InCall::idle;
+  if (failed && error == vxsess::error::interrupted && connection.posted == Posted::none) {
+    trace(Level::detail, "recv: interrupted, but retrying..\n");
+    failed = false;
+    return std::nullopt;
+  }
+  if (failed && error == vxsess::error::malformed) {
+    trace(Level::detail, "recv: packet reader error -> translated to IFCR_EOF\n");
+    return result::end_of_file;
+  }
+  if (!failed && connection.session.packet_type == static_cast<int>(FrameType::marker)) {
+    return marker_received(connection, received > 0 ? area[0] : 0, trace);
+  }
+  if (connection.posted != Posted::none) {
+    trace(Level::internal, " interrupt came in while in vxsess...\n");
+    return handle_posted(connection);
+  }
+  if (failed && !(error == session_would_block && received > 0)) return std::nullopt;
+  if (direct) {
+    buffer += received;
+    remaining = static_cast<std::uint16_t>(remaining - received);
+  } else {
+    show_received(handle, connection);
+  }
+  return std::nullopt;
+}
+
 int receive(ztv_connection& connection, ztv_handle& handle, std::uint8_t* buffer,
             std::uint16_t length) {
   if (connection.posted != Posted::none) {
@@ -188,33 +254,8 @@ int receive(ztv_connection& connection, ztv_handle& handle, std::uint8_t* buffer
   bool failed = false;
   while (remaining > 0 && !failed) {
     if (handle.bound == handle.cursor) {
-      connection.in_call = InCall::receiving;
-      failed =
-          vxsess_data_op(connection.session, DataOp::receive_buffer, &connection.receive_buffer,
-                         nullptr, &connection.session.packet_type, 0) != 0;
-      const std::uint16_t error = connection.error().session_error;
-      // The interrupt came in during the receive, so it is handled as such.
-      if (failed && error == vxsess::error::interrupted) handle_interrupt(connection);
-      connection.in_call = InCall::idle;
-      if (failed && error == vxsess::error::interrupted && connection.posted == Posted::none) {
-        trace(Level::detail, "recv: interrupted, but retrying..\n");
-        failed = false;
-        continue;
-      }
-      if (failed && error == vxsess::error::malformed) {
-        trace(Level::detail, "recv: packet reader error -> translated to IFCR_EOF\n");
-        return result::end_of_file;
-      }
-      if (!failed && connection.session.packet_type == static_cast<int>(FrameType::marker)) {
-        return marker_received(connection, trace);
-      }
-      if (connection.posted != Posted::none) {
-        trace(Level::internal, " interrupt came in while in vxsess...\n");
-        return handle_posted(connection);
-      }
-      const bool some_arrived = error == session_would_block && connection.receive_buffer.used > 0;
-      if (failed && !some_arrived) break;
-      show_received(handle, connection);
+      const auto result = receive_once(connection, handle, buffer, remaining, failed, trace);
+      if (result) return *result;
     }
     const auto unread = static_cast<std::uint16_t>(handle.bound - handle.cursor);
     const std::uint16_t count = std::min(unread, remaining);

@@ -287,7 +287,7 @@ std::uint16_t nri_strip_vxrelayd_name(char* text, nri_buffer& buffer) {
   std::string stripped(text, buffer.length);
   nri_strip_vxrelayd_name(stripped);
   std::memcpy(text, stripped.data(), stripped.size());
-  text[stripped.size()] = '\0';
+  if (stripped.size() < buffer.size) text[stripped.size()] = '\0';
   buffer.length = static_cast<std::uint16_t>(stripped.size());
   return buffer.length;
 }

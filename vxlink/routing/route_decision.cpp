@@ -127,6 +127,51 @@ Decision nriglp(const RouteCall& call, Binding& route) {
   return Decision::destination;
 }
 
+/// The destination step for an ADDRESS_LIST: its next address when it has no communities, else
+/// the communities that have not failed.
+template <class Failed>
+Decision destination_of_list(const RouteCall& call, const vxutil::TraceScope& trace, Binding& list,
+                             const Failed& failed, std::optional<Binding>& destinations,
+                             Binding& route) {
+  auto& addresses = list.children();
+  if (addresses.empty() || !has_community(addresses.front())) {
+    trace(Level::notable, "No community entries so iterate over address list\n");
+    if (addresses.empty()) {
+      trace(Level::notable, "No more addresses left to try...\n");
+      call.set_error(err::no_address_left);
+      return Decision::failed;
+    }
+    ++call.global.destination_addresses_used;
+    route.append(list.take(0));
+    return Decision::destination;
+  }
+
+  trace(Level::notable, "Looking through addresses to eliminate failed communities...\n");
+  for (std::size_t index = addresses.size(); index-- > 0;) {
+    const Binding& address = addresses[index];
+    if (!has_community(address)) {
+      trace(Level::notable, "Failed to find community in name value binding\n");
+      call.set_error(err::address_without_community);
+      destinations.reset();
+      return Decision::failed;
+    }
+    const std::string community = community_of(address);
+    if (failed(community)) continue;
+    if (!destinations) {
+      destinations = vxutil::wrap("DCVXES", Binding("COMMUNITY", community));
+    } else {
+      destinations->append(*address.child("COMMUNITY"));
+    }
+  }
+  if (!destinations) {
+    trace(Level::notable, "Unable to find an address\n");
+    call.set_error(err::no_address_left);
+    return Decision::failed;
+  }
+  trace(Level::notable, "Found community to use to call destination\n");
+  return Decision::intermediate;
+}
+
 /// The destination: called directly when it has no community; otherwise its communities go into
 /// `destinations` for a connection manager or a navigator.
 Decision nridst(const RouteCall& call, Binding& descriptor, const Binding& failed_addresses,
@@ -171,42 +216,7 @@ Decision nridst(const RouteCall& call, Binding& descriptor, const Binding& faile
     return Decision::failed;
   }
   trace(Level::notable, "Processing address list...\n");
-  auto& addresses = list->children();
-  if (addresses.empty() || !has_community(addresses.front())) {
-    trace(Level::notable, "No community entries so iterate over address list\n");
-    if (addresses.empty()) {
-      trace(Level::notable, "No more addresses left to try...\n");
-      call.set_error(err::no_address_left);
-      return Decision::failed;
-    }
-    ++call.global.destination_addresses_used;
-    route.append(list->take(0));
-    return Decision::destination;
-  }
-
-  trace(Level::notable, "Looking through addresses to eliminate failed communities...\n");
-  for (auto address = addresses.rbegin(); address != addresses.rend(); ++address) {
-    if (!has_community(*address)) {
-      trace(Level::notable, "Failed to find community in name value binding\n");
-      call.set_error(err::address_without_community);
-      destinations.reset();
-      return Decision::failed;
-    }
-    const std::string community = community_of(*address);
-    if (failed(community)) continue;
-    if (!destinations) {
-      destinations = vxutil::wrap("DCVXES", Binding("COMMUNITY", community));
-    } else {
-      destinations->append(*address->child("COMMUNITY"));
-    }
-  }
-  if (!destinations) {
-    trace(Level::notable, "Unable to find an address\n");
-    call.set_error(err::no_address_left);
-    return Decision::failed;
-  }
-  trace(Level::notable, "Found community to use to call destination\n");
-  return Decision::intermediate;
+  return destination_of_list(call, trace, *list, failed, destinations, route);
 }
 
 // Whether a connection manager has failed already for the community of this address.
@@ -392,9 +402,10 @@ Decision routing::nrigla(const RouteCall& call, Binding& descriptor, Binding& ta
     return Decision::destination;
   }
 
-  const Binding snapshot = *failed_communities;
+  // A descriptor without addresses is for the destination step to report.
   Binding* list = descriptor.child("ADDRESS_LIST");
-  if (list == nullptr) return fail("No failed community information\n");
+  if (list == nullptr) return Decision::undecided;
+  const Binding snapshot = *failed_communities;
   trace(Level::notable, "Address list being processed...\n");
   if (!list->is_list()) {
     trace(Level::notable, "Processed all addresses in address list. Failed to make contact.\n");

@@ -37,10 +37,10 @@ void nricie(const RouteCall& call) {
   global.result_index = -1;
 }
 
-/// The text of the descriptor with the failed-address list as the last element of its
-/// description; nothing when it would not fit a work buffer.
-std::optional<std::string> with_failed_addresses(const Binding& descriptor, const Binding& failed) {
-  std::string text = vxutil_nv_to_text(descriptor);
+/// A rendered descriptor with the failed-address list as the last element of its description;
+/// nothing when that would not fit a work buffer.
+std::optional<std::string> with_failed_addresses(std::string text, const Binding& failed) {
+  if (!text.ends_with(')')) return std::nullopt;
   text.insert(text.size() - 1, vxutil_nv_to_text(failed));
   if (text.size() >= routing::work_buffer_size) return std::nullopt;
   return text;
@@ -75,7 +75,7 @@ void end_call(nri_global& global) {
 class ReplyArea {
  public:
   explicit ReplyArea(nri_buffer* caller) : caller_(caller) {
-    if (caller != nullptr && caller->size > routing::work_buffer_size) {
+    if (caller != nullptr && caller->text != nullptr && caller->size > routing::work_buffer_size) {
       buffer_ = *caller;
     } else {
       own_.assign(routing::work_buffer_size, '\0');
@@ -112,24 +112,25 @@ class ReplyArea {
 /// Tries one route after another until a call is made or none is left.
 int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
                    vxsess_connection& connection, Binding& descriptor, ReplyArea& reply,
-                   nri_buffer* caller_reply, vxsess_connect_info* info) {
+                   nri_buffer* caller_reply, vxsess_connect_info* info, std::string& rendered) {
   Binding route = descriptor;
   route.erase("ADDRESS");
   route.erase("ADDRESS_LIST");
   const bool address_list = descriptor.child("ADDRESS_LIST") != nullptr;
 
-  routing::CallTexts texts;
-  texts.outgoing = vxutil_nv_to_text(descriptor);
-  if (texts.outgoing.size() >= routing::work_buffer_size) {
+  // The descriptor as it travels; a hop on the way also gets the failed-address list inside it.
+  rendered = vxutil_nv_to_text(descriptor);
+  if (rendered.size() >= routing::work_buffer_size) {
     call.set_error(err::name_value);
     return -1;
   }
   // An asynchronous call must leave its reply where the caller will finish the call.
   const bool caller_takes_reply = info != nullptr &&
                                   (info->options & vxsess::option::asynchronous) != 0 &&
-                                  caller_reply != nullptr;
+                                  caller_reply != nullptr && caller_reply->text != nullptr;
   nri_buffer& reply_buffer = caller_takes_reply ? *caller_reply : reply.buffer();
 
+  routing::CallTexts texts;
   for (int attempt = 0;; ++attempt) {
     if (attempt == max_routes_per_call) {
       trace(Level::notable, "Gave up after %d routes\n", attempt);
@@ -145,21 +146,18 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
     texts.address = vxutil_nv_to_text(route);
     if (vxbas35w::equal_nocase(vxutil_nv_get_text(route, "DESCRIPTION/ADDRESS/PROTOCOL"), "IPC") &&
         address_list) {
-      texts.outgoing = vxutil_nv_to_text(descriptor);
+      rendered = vxutil_nv_to_text(descriptor);
       trace(Level::dump, "Removed IPC address from address list\n");
     }
-    if (decided != Decision::destination) {
-      auto marked = with_failed_addresses(descriptor, call.global.failed_addresses);
-      if (!marked) {
-        call.set_error(err::name_value);
-        return -1;
-      }
-      texts.outgoing = std::move(*marked);
-    }
-    if (texts.address.size() >= routing::work_buffer_size) {
+    auto outgoing = decided == Decision::destination
+                        ? std::optional(rendered)
+                        : with_failed_addresses(rendered, call.global.failed_addresses);
+    if (!outgoing || outgoing->size() >= routing::work_buffer_size ||
+        texts.address.size() >= routing::work_buffer_size) {
       call.set_error(err::name_value);
       return -1;
     }
+    texts.outgoing = std::move(*outgoing);
     trace(Level::notable, "Making call with following address information: %s\n",
           texts.address.c_str());
     const Placement placed = routing::nricdt(call, descriptor, &connection, route, texts,
@@ -181,8 +179,8 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
 }
 
 /// Gives a caller that handed in a failed-address list the current one back.
-int return_failed_addresses(const RouteCall& call, const Binding& descriptor, nri_buffer& caller,
-                            int result) {
+int return_failed_addresses(const RouteCall& call, const std::string& descriptor,
+                            nri_buffer& caller, int result) {
   const auto text = with_failed_addresses(descriptor, call.global.failed_addresses);
   if (!text) {
     call.set_error(err::name_value);
@@ -214,16 +212,19 @@ int nricall(const RouteCall& call, const vxutil::TraceScope& trace, vxsess_conne
   ReplyArea reply_area(reply);
 
   // A caller that keeps the failed-address list between calls hands it in with the descriptor.
-  const Binding* handed_in = descriptor.child("FADRL");
-  if (handed_in != nullptr) {
+  const Binding* failed = descriptor.child("FADRL");
+  const bool handed_in = failed != nullptr;
+  if (handed_in) {
     trace(Level::notable, "Need failed address information\n");
-    if (handed_in->child("COMMUNITY_LIST") != nullptr) call.global.failed_addresses = *handed_in;
+    if (failed->child("COMMUNITY_LIST") != nullptr) call.global.failed_addresses = *failed;
     descriptor.erase("FADRL");
   }
 
-  const int result = route_and_call(call, trace, connection, descriptor, reply_area, reply, info);
-  if (handed_in == nullptr) return result;
-  return return_failed_addresses(call, descriptor, descriptor_buffer, result);
+  std::string rendered;
+  const int result =
+      route_and_call(call, trace, connection, descriptor, reply_area, reply, info, rendered);
+  if (!handed_in) return result;
+  return return_failed_addresses(call, rendered, descriptor_buffer, result);
 }
 
 }  // namespace
@@ -231,11 +232,13 @@ int nricall(const RouteCall& call, const vxutil::TraceScope& trace, vxsess_conne
 extern "C" std::int16_t _NRICALL(vxsess_context* session, vxsess_connection* connection,
                                  nri_buffer* descriptor, nri_buffer* reply,
                                  vxsess_connect_info* info, vxsess_error* error) {
-  if (connection == nullptr) return -1;
-  vxsess_error& numbers = error != nullptr ? *error : connection->error;
+  vxsess_error none;
+  vxsess_error& numbers = error != nullptr        ? *error
+                          : connection != nullptr ? connection->error
+                                                  : none;
   numbers = vxsess_error();
   vxutil_global_context* context = session != nullptr ? session->global : nullptr;
-  if (context == nullptr || descriptor == nullptr) {
+  if (context == nullptr || connection == nullptr || descriptor == nullptr) {
     numbers.routing_error = err::no_routing_record;
     return -1;
   }

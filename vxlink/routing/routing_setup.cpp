@@ -39,7 +39,7 @@ std::optional<std::string> whole_value(const vxutil::ParameterTable& table, std:
 bool is_empty(const std::optional<Binding>& list) { return !list || !list->is_list(); }
 
 // The navigator of the local connection manager, reached over IPC, as intchg.zlk names it.
-std::optional<Binding> local_manager_navigator(vxutil_global_context& context) {
+std::optional<Binding> local_manager_navigator() {
   vxutil::ParameterTable table;
   if (nri_open_config_file(nullptr, table, interchange_file_name) != routing::config::opened) {
     return std::nullopt;
@@ -47,7 +47,6 @@ std::optional<Binding> local_manager_navigator(vxutil_global_context& context) {
   if (!vxutil_param_get_bool(table, "USE_IPC").value_or(true)) return std::nullopt;
   const auto name = vxutil_param_get_value(table, "VXRELAYD_NAME", vxutil::whole_value);
   if (!name) return std::nullopt;
-  (void)context;
   Binding address("ADDRESS");
   address.append(Binding("PROTOCOL", "IPC"));
   address.append(Binding("KEY", *name + "_NAV"));
@@ -58,9 +57,8 @@ std::optional<Binding> local_manager_navigator(vxutil_global_context& context) {
 /// the caller then drops the record.
 class Setup {
  public:
-  Setup(vxutil_global_context& context, nri_global& global, const vxutil::ParameterTable& table,
-        const vxutil::TraceScope& trace)
-      : context_(context), global_(global), table_(table), trace_(trace) {}
+  Setup(nri_global& global, const vxutil::ParameterTable& table, const vxutil::TraceScope& trace)
+      : global_(global), table_(table), trace_(trace) {}
 
   [[nodiscard]] int result() const { return result_; }
 
@@ -77,7 +75,6 @@ class Setup {
  private:
   bool add_local_navigators(Binding& list);
 
-  vxutil_global_context& context_;
   nri_global& global_;
   const vxutil::ParameterTable& table_;
   const vxutil::TraceScope& trace_;
@@ -330,7 +327,7 @@ int nrigbni(vxutil_global_context* context, std::string_view navigation_file,
 
   try {
     std::optional<Binding> local_manager;
-    if (read_interchange_file) local_manager = local_manager_navigator(*context);
+    if (read_interchange_file) local_manager = local_manager_navigator();
 
     vxutil::ParameterTable table;
     if (nri_open_config_file(nullptr, table, navigation_file) != routing::config::opened) {
@@ -338,7 +335,7 @@ int nrigbni(vxutil_global_context* context, std::string_view navigation_file,
             std::string(navigation_file).c_str());
       return err::no_navigation_file;
     }
-    Setup setup(*context, *context->routing, table, trace);
+    Setup setup(*context->routing, table, trace);
     if (!setup.read_navigators(std::move(local_manager)) || !setup.read_managers() ||
         !setup.read_local_communities()) {
       context->routing.reset();
