@@ -267,6 +267,16 @@ TEST_F(Naming, ReadsAChangedNamesFileAtTheNextStart) {
   EXPECT_EQ(resolve("sales").address, local_sales);
 }
 
+TEST_F(Naming, LooksAtAFileThatItHasJustReadNoSooner) {
+  home_.add_name("sales", sales);
+  EXPECT_EQ(resolve("sales").address, sales);
+
+  home_.write("network/admin/ktpnames.zlk", "sales = " + std::string(local_sales) + "\n");
+
+  // Within the same framework and two seconds, the first reading holds.
+  EXPECT_EQ(resolve("sales").address, sales);
+}
+
 TEST_F(Naming, TearsDownOnceAndThenHasNothingToTearDown) {
   EXPECT_EQ(_NNFSDEI(context_.get()), 403);
   EXPECT_EQ(error_at(0), 403);
