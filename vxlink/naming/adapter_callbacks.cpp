@@ -7,6 +7,7 @@
 
 #include "vxlink/names/values.h"
 #include "vxlink/naming.h"
+#include "vxlink/naming/buffers.h"
 #include "vxlink/naming/naming_errors.h"
 #include "vxutil/trace.h"
 
@@ -25,13 +26,6 @@ constexpr MetaType meta_types[] = {
     {"oct.smd", NNF_DATA_OCTET}, {"meta.smd", NNF_DATA_META},       {"nv.smd", NNF_DATA_NVSTR},
     {"dn.smd", NNF_DATA_DOMAIN}, {"ctxt.smd", NNF_DATA_CTEXT},
 };
-
-bool same_name(std::string_view given, std::string_view lower) {
-  return given.size() == lower.size() &&
-         std::equal(given.begin(), given.end(), lower.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
 
 std::string_view text_of(const char* text, std::uint16_t length) {
   if (text == nullptr) return {};
@@ -139,7 +133,7 @@ extern "C" void _NNFCAGMD(vxutil_global_context* context, const char* type, std:
   const std::string name(text_of(type, length));
   trace(Level::dump, "Attempting to find metadata for type %s \n", name.c_str());
   for (const MetaType& meta : meta_types) {
-    if (same_name(name, meta.name)) {
+    if (nnf::same_name(name, meta.name)) {
       trace(Level::detail, "Attribute name %s is a predefined meta type, syntax is %d.\n",
             name.c_str(), static_cast<int>(meta.syntax));
       *syntax = meta.syntax;
