@@ -77,7 +77,7 @@ int send(ztv_connection& connection, ztv_handle& handle, std::uint8_t* data, std
   bool failed = false;
   const std::uint16_t frame = connection.send_buffer.size;
   while (remaining > 0 && !failed) {
-    if (handle.cursor == handle.bound && remaining >= frame) {
+    if (frame > 0 && handle.cursor == handle.bound && remaining >= frame) {
       // Whole buffers need no copy: they go out as they would from the send buffer.
       std::uint16_t whole = remaining - remaining % frame;
       failed = send_to_session(connection, DataOp::send, data, &whole, 0) != 0;
