@@ -57,6 +57,8 @@ class EchoServer {
   [[noreturn]] static void serve(int listening) {
     for (;;) {
       const int call = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+      const int on = 1;  // as the listener does
+      ::setsockopt(call, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       std::array<char, 65536> buffer{};
       for (ssize_t count = 0; (count = ::recv(call, buffer.data(), buffer.size(), 0)) > 0;) {
         if (::send(call, buffer.data(), count, MSG_NOSIGNAL) != count) break;

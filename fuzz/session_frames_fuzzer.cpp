@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   // The first two bytes choose how the line cuts the rest and how much the caller takes at once.
   const std::size_t piece = data[0] % 17 == 0 ? size : data[0] % 17;
-  const std::size_t area = 1 + data[1] % 64;
+  const std::size_t area = 1 + std::size_t{data[1]} * 2;
   const std::size_t limit = 1 + data[1] % 9;
   Pieces source({data + 2, size - 2}, piece);
   vxsess::FrameReader reader(8 + data[0] % 32, limit);

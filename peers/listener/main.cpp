@@ -3,6 +3,7 @@
 // thread of its own until it is killed.
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -98,6 +99,11 @@ int main(int count, char** arguments) {
     if (!call) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return fail("accept");
+    }
+    // Answers go out as they are written, as they do from the client's side.
+    if (protocol == vxxport::Protocol::tcp) {
+      const int on = 1;
+      ::setsockopt(call.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     std::thread([&options, socket = std::move(call)]() mutable {
       PeerLine line(std::move(socket));

@@ -9,9 +9,13 @@
 
 namespace listener {
 
-long PeerLine::Source::read(std::span<std::uint8_t> into) {
+long PeerLine::Source::read_split(std::span<std::uint8_t> first, std::span<std::uint8_t> second) {
+  std::array parts{iovec{first.data(), first.size()}, iovec{second.data(), second.size()}};
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = second.empty() ? 1 : 2;
   for (;;) {
-    const ssize_t count = ::recv(descriptor_, into.data(), into.size(), 0);
+    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
     if (count >= 0) return count;
     if (errno == ECONNRESET) return 0;
     if (errno != EINTR) return -12560;

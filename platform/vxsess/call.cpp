@@ -19,7 +19,7 @@ using vxutil::Level;
 void collect_addresses(const Binding& node, std::vector<const Binding*>& addresses) {
   if (node.is("ADDRESS")) {
     addresses.push_back(&node);
-  } else if (node.is("ADDRESS_LIST") || node.is("DESCRIPTION")) {
+  } else if (node.is("ADDRESS_LIST") || node.is("DESCRIPTION") || node.is("DESCRIPTION_LIST")) {
     for (const Binding& child : node.children()) collect_addresses(child, addresses);
   }
 }
@@ -117,6 +117,7 @@ int attempt(Call& call, const Binding& address) {
   const std::array<std::uint8_t, 2> offer{offered_buffer_size >> 8, offered_buffer_size & 0xFF};
   if (const auto failure = line->send_frame(FrameType::call, offer, call.connect_data);
       failure.number != 0) {
+    if (failure.number == error::interrupted) return record(call.error, failure);
     return record(call.error, {error::transport_failed, failure.system_error}, failure.number);
   }
   std::uint16_t agreed = 0;

@@ -53,13 +53,41 @@ int FrameReader::fail(int number) {
 int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   if (failure_ != 0) return failure_;
   frame = {};
-  if (payload_left_ == 0) {
+  if (payload_left_ == 0 && buffered() == 0 && into.size() >= direct_area) {
+    if (const int number = read_straight(source, into, frame); number != 0) return fail(number);
+  }
+  if (payload_left_ == 0 && frame.stored == 0) {
     if (const int number = next_header(source); number != 0) return fail(number);
   }
   frame.type = type_;
   const int number =
       type_ == FrameType::data ? read_data(source, into, frame) : read_whole(source, into, frame);
   return number != 0 ? fail(number) : 0;
+}
+
+// With nothing read ahead, one read takes the next header into the buffer and what follows it
+// straight into the caller's area. When that is the payload of a data frame it stays there, and
+// only what lies beyond the payload moves to the buffer; anything else moves there whole.
+int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
+  begin_ = end_ = 0;
+  const auto landing = into.first(std::min(into.size(), buffer_.size() - header_size));
+  const long count = source.read_split(std::span(buffer_).first(header_size), landing);
+  if (count < 0) return static_cast<int>(-count);
+  if (count == 0) return error::end_of_file;
+  const std::size_t got = static_cast<std::size_t>(count);
+  end_ = std::min(got, header_size);
+  if (got <= header_size) return 0;
+  const std::size_t beyond = got - header_size;
+  const bool data = buffer_[0] == static_cast<std::uint8_t>(FrameType::data);
+  if (data && take_header() == 0) {
+    frame.type = FrameType::data;
+    frame.stored = std::min(beyond, payload_left_);
+    payload_left_ -= frame.stored;
+    begin_ = end_ = 0;
+  }
+  std::memcpy(buffer_.data() + end_, landing.data() + frame.stored, beyond - frame.stored);
+  end_ += beyond - frame.stored;
+  return 0;
 }
 
 int FrameReader::next_header(ByteSource& source) {

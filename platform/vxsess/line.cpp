@@ -100,17 +100,19 @@ LineFailure Line::send_data(std::span<const std::uint8_t> data, bool push) {
   const std::lock_guard lock(sending_);
   if (sending_failed_.number != 0) return sending_failed_;
   while (!data.empty()) {
-    if (pending_data_ == 0 && data.size() >= buffer_size_) {
-      // Whole frames go straight from the caller's bytes.
+    if (pending_data_ == 0 && (data.size() >= buffer_size_ || push)) {
+      // Frames go straight from the caller's bytes; a short last one only when it is pushed.
       std::array<Header, frames_per_send> headers{};
       std::array<iovec, 2 * frames_per_send> parts{};
       std::size_t frames = 0;
       std::size_t taken = 0;
-      for (; frames < frames_per_send && data.size() - taken >= buffer_size_; ++frames) {
-        headers[frames] = encode_header(FrameType::data, buffer_size_);
+      for (; frames < frames_per_send && taken < data.size(); ++frames) {
+        const std::size_t size = std::min<std::size_t>(buffer_size_, data.size() - taken);
+        if (size < buffer_size_ && !push) break;
+        headers[frames] = encode_header(FrameType::data, size);
         parts[2 * frames] = {headers[frames].data(), header_size};
-        parts[2 * frames + 1] = {const_cast<std::uint8_t*>(data.data() + taken), buffer_size_};
-        taken += buffer_size_;
+        parts[2 * frames + 1] = {const_cast<std::uint8_t*>(data.data() + taken), size};
+        taken += size;
       }
       if (const auto failure = write_all(std::span(parts).first(2 * frames)); failure.number) {
         return failure;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/vxsess/tests/caller.h"
+#include "tests/support/allocations.h"
 #include "tests/support/listener.h"
 
 namespace vxsess::testing {
@@ -100,6 +101,40 @@ TEST(Call, WireCarriesTheFramesAsWritten) {
   far_end.join();
 }
 
+TEST(Call, AcceptOfTooSmallAFrameIsNoAnswer) {
+  Caller caller;
+  BarePeer peer;
+  std::thread far_end([&] {
+    peer.accept();
+    (void)peer.read(6);
+    peer.write(std::string("\x03\x00\x00\x02\x01\xff", 6));  // 511 bytes
+  });
+  vxsess_connection connection;
+  EXPECT_EQ(caller.call(connection, peer.address()), -1);
+  EXPECT_EQ(connection.error.session_error, 12560);
+  EXPECT_EQ(connection.error.session_secondary, 12570);
+  far_end.join();
+}
+
+TEST(Call, RunningOutOfMemoryFailsTheCallCleanly) {
+  Caller caller;
+  const test::Listener listener;
+  const std::string address = listener.address();
+  const nri_buffer to{static_cast<std::uint16_t>(address.size()), 0,
+                      const_cast<char*>(address.data())};
+  const std::size_t tried = test::fail_each_allocation(
+      [&] {
+        vxsess_connection connection;
+        if (vxsess_connect(caller.session(), connection, to, nullptr, nullptr, nullptr, nullptr) !=
+            0) {
+          return int{connection.error.session_error};
+        }
+        return vxsess_disconnect(connection, 0);
+      },
+      {12560});
+  EXPECT_GT(tried, 3U);
+}
+
 TEST(Call, RefusalHandsBackTheReply) {
   Caller caller;
   const test::Listener listener({.refusal = "(DESCRIPTION=(ERR=12514))"});
@@ -137,6 +172,10 @@ TEST(Call, MovesOnFromAClosedPortToAListener) {
   vxsess_connection connection;
   EXPECT_EQ(caller.call(connection, test::address_list({test::closed_port(), live.address()})), 0);
   EXPECT_EQ(caller.call(connection, live.address()), -1);  // already connected
+  vxsess_connection listed;
+  EXPECT_EQ(caller.call(listed, "(DESCRIPTION_LIST=(DESCRIPTION=" + test::closed_port() +
+                                    ")(DESCRIPTION=" + live.address() + "))"),
+            0);
   vxsess_connection described;
   EXPECT_EQ(caller.call(described, "(DESCRIPTION=" + test::address_list({test::closed_port()}) +
                                        live.address() + "(CONNECT_DATA=(SID=x)))"),

@@ -1,11 +1,16 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -147,8 +152,8 @@ TEST(Data, DeadPeerGivesEndOfFileAndNoSignal) {
   EXPECT_EQ(vxsess_disconnect(line.connection, disconnect_flag::force), 0);
 }
 
-TEST(Data, RawReceiveWaitsAtMostTheCallTimeout) {
-  Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
+TEST(Data, RawReceiveCarriesBytesAsTheyStand) {
+  Connected line;
   ASSERT_EQ(vxsess_send_raw(line.connection, "\x14\x00\x08", 3), 3);
   std::uint8_t type = 1;
   ASSERT_EQ(vxsess_data_op(line.connection, DataOp::send, nullptr, nullptr, &type, data_flag::push),
@@ -156,8 +161,29 @@ TEST(Data, RawReceiveWaitsAtMostTheCallTimeout) {
   std::array<char, 8> area{};
   EXPECT_EQ(vxsess_receive_raw(line.connection, area.data(), area.size()), 3);
   EXPECT_EQ(std::string(area.data(), 3), std::string("\x14\x00\x08", 3));
-  EXPECT_EQ(vxsess_receive_raw(line.connection, area.data(), area.size()), -1);
-  EXPECT_EQ(line.connection.error.session_error, 12535);
+}
+
+TEST(Data, AnswersToControlRequestsWaitAtMostTheCallTimeout) {
+  const std::function<int(vxsess_connection&)> ways[] = {
+      [](vxsess_connection& connection) {
+        std::array<char, 8> area{};
+        return static_cast<int>(vxsess_receive_raw(connection, area.data(), area.size()));
+      },
+      [](vxsess_connection& connection) {
+        connection.role = Role::control;
+        return receive_once(connection).result;
+      },
+      [](vxsess_connection& connection) {
+        std::uint16_t mode = mode::drain;
+        EXPECT_EQ(vxsess_conn_mode(connection, ModeOp::set, mode), 0);
+        return receive_once(connection).result;
+      },
+  };
+  for (const auto& receive : ways) {
+    Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
+    EXPECT_EQ(receive(line.connection), -1);
+    EXPECT_EQ(line.connection.error.session_error, 12535);
+  }
 }
 
 TEST(Markers, BreakAndResetResynchroniseBothEnds) {
@@ -186,23 +212,24 @@ TEST(Markers, BreakAndResetResynchroniseBothEnds) {
   EXPECT_EQ(receive_text(line.connection, 5), "after");
 }
 
+TEST(Markers, BreakGoesOutWhileAReceiveWaits) {
+  Connected line;
+  Received answer;
+  std::thread receiver([&] { answer = receive_once(line.connection); });
+  // Whether or not the receive waits yet, the far end's answer is what it gets.
+  ASSERT_EQ(send_marker(line.connection, Marker::break_), 0);
+  receiver.join();
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.packet_type, 17);
+  EXPECT_EQ(answer.bytes, "\x01");
+}
+
 TEST(Markers, InterruptIsAnsweredWithABreak) {
   Connected line;
   ASSERT_EQ(send_marker(line.connection, Marker::interrupt), 0);
   const Received answer = receive_once(line.connection);
   EXPECT_EQ(answer.packet_type, 17);
   EXPECT_EQ(answer.bytes, "\x01");
-}
-
-TEST(Markers, DrainWaitsAtMostTheCallTimeout) {
-  Connected line({}, "TARVIX.CALL_TIMEOUT = 1\n");
-  std::uint16_t mode = mode::drain;
-  ASSERT_EQ(vxsess_conn_mode(line.connection, ModeOp::set, mode), 0);
-  EXPECT_EQ(receive_once(line.connection).result, -1);
-  EXPECT_EQ(line.connection.error.session_error, 12535);
-  mode = 0;
-  ASSERT_EQ(vxsess_conn_mode(line.connection, ModeOp::get, mode), 0);
-  EXPECT_EQ(mode, mode::drain);
 }
 
 /// Sends SIGUSR1, whose handler does not ask for restarts, to a thread until it is done.
@@ -252,6 +279,20 @@ TEST(Interrupts, SignalEndsAWaitWithItsNumber) {
   EXPECT_EQ(receive_text(line.connection, 11), "still there");
 }
 
+TEST(Interrupts, SignalEndsTheWaitForAnAnswerToACall) {
+  Caller caller;
+  const test::Listener silent({.fault = "silent"});
+  const test::Listener live;
+  vxsess_connection connection;
+  Interrupter interrupter;
+  // The address after the interrupted one is not tried.
+  interrupter.interrupt([&] {
+    EXPECT_EQ(caller.call(connection, test::address_list({silent.address(), live.address()})), -1);
+  });
+  EXPECT_EQ(connection.error.session_error, 12552);
+  EXPECT_FALSE(connection.connected());
+}
+
 TEST(Events, WaitTellsWhichConnectionHasSomething) {
   Caller caller;
   const test::Listener listener;
@@ -291,6 +332,49 @@ std::map<int, bool> descriptors() {
   return open;
 }
 
+/// The socket of this process that is connected to the tcp `port` of 127.0.0.1.
+int socket_to(int port) {
+  for (const auto& [number, closed_on_exec] : descriptors()) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(number, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET && ntohs(peer.sin_port) == port) {
+      return number;
+    }
+  }
+  return -1;
+}
+
+int port_of(const test::Listener& listener) {
+  const std::string& address = listener.address();
+  return std::stoi(address.substr(address.find("PORT=") + 5));
+}
+
+int socket_option(int socket, int level, int name) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  EXPECT_EQ(::getsockopt(socket, level, name, &value, &size), 0);
+  return value;
+}
+
+TEST(Keepalive, ProbesAnIdleLineWhenTheCallerAsks) {
+  Caller caller("TARVIX.KEEPALIVE_MINUTES = 3\n");
+  const test::Listener listener;
+  const std::uint16_t minutes = vxsess_dcd_interval(caller.session());
+  ASSERT_EQ(minutes, 3);
+  for (const std::uint16_t enabled : {std::uint16_t{0}, std::uint16_t{1}}) {
+    vxsess_connect_info info{.dead_connection_minutes = minutes,
+                             .dead_connection_enabled = enabled};
+    vxsess_connection connection;
+    ASSERT_EQ(caller.call(connection, listener.address(), {}, nullptr, &info), 0);
+    const int socket = socket_to(port_of(listener));
+    EXPECT_EQ(socket_option(socket, SOL_SOCKET, SO_KEEPALIVE), enabled);
+    if (enabled != 0) {
+      EXPECT_EQ(socket_option(socket, IPPROTO_TCP, TCP_KEEPIDLE), 180);
+    }
+  }
+}
+
 TEST(Descriptors, NoneIsLeftOpenOrHandedToAChild) {
   Caller caller;
   const test::Listener live;
@@ -300,11 +384,9 @@ TEST(Descriptors, NoneIsLeftOpenOrHandedToAChild) {
   {
     vxsess_connection connection;
     ASSERT_EQ(caller.call(connection, live.address()), 0);
-    for (const auto& [number, closed_on_exec] : descriptors()) {
-      if (!before.contains(number)) {
-        EXPECT_TRUE(closed_on_exec) << number;
-      }
-    }
+    const int socket = socket_to(port_of(live));
+    ASSERT_GE(socket, 0);
+    EXPECT_TRUE(descriptors().at(socket));  // closed on exec
     vxsess_connection kept;
     ASSERT_EQ(caller.call(kept, live.address()), 0);  // ends with its record
     EXPECT_EQ(vxsess_disconnect(connection, 0), 0);

@@ -85,9 +85,13 @@ TEST(FrameReader, GivesFramesOrANumberWhateverThePeerSends) {
       {frame(1, "ab") + frame(9, "x"), "1:ab 12570"},  // data is delivered before the fault
   };
   for (const auto& c : cases) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
-      EXPECT_EQ(read_all(c.bytes, piece), c.seen)
-          << "in pieces of " << piece << ": " << testing::PrintToString(c.bytes);
+    // An area of 300 bytes is filled straight from the line, one of 64 through the buffer.
+    for (const std::size_t area : {std::size_t{64}, std::size_t{300}}) {
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
+        EXPECT_EQ(read_all(c.bytes, piece, area), c.seen)
+            << "in pieces of " << piece << " into " << area << ": "
+            << testing::PrintToString(c.bytes);
+      }
     }
   }
 }

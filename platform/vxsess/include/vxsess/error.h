@@ -26,15 +26,14 @@ struct vxsess_error {
 namespace vxsess::error {
 inline constexpr int facility = 4;
 
-inline constexpr std::uint16_t bad_address = 12533;  ///< the address cannot be used
-inline constexpr std::uint16_t timed_out = 12535;    ///< TARVIX.CALL_TIMEOUT ran out
-inline constexpr std::uint16_t end_of_file = 12537;  ///< the far end closed the line
-inline constexpr std::uint16_t no_protocol = 12538;  ///< no adapter serves the PROTOCOL
-inline constexpr std::uint16_t no_listener = 12541;  ///< nobody listens at the address
-inline constexpr std::uint16_t unreachable = 12543;  ///< host unknown or unreachable
-inline constexpr std::uint16_t interrupted = 12552;  ///< a signal interrupted a wait
-inline constexpr std::uint16_t not_installed =
-    12558;  ///< adapter information: its library is not there
+inline constexpr std::uint16_t bad_address = 12533;        ///< the address cannot be used
+inline constexpr std::uint16_t timed_out = 12535;          ///< TARVIX.CALL_TIMEOUT ran out
+inline constexpr std::uint16_t end_of_file = 12537;        ///< the far end closed the line
+inline constexpr std::uint16_t no_protocol = 12538;        ///< no adapter serves the PROTOCOL
+inline constexpr std::uint16_t no_listener = 12541;        ///< nobody listens at the address
+inline constexpr std::uint16_t unreachable = 12543;        ///< host unknown or unreachable
+inline constexpr std::uint16_t interrupted = 12552;        ///< a signal interrupted a wait
+inline constexpr std::uint16_t not_installed = 12558;      ///< adapter information: no library
 inline constexpr std::uint16_t past_last_adapter = 12562;  ///< adapter information: no such adapter
 inline constexpr std::uint16_t transport_failed = 12560;   ///< any other failure of the transport
 inline constexpr std::uint16_t refused = 12564;            ///< the far end refused the call

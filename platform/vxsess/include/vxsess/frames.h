@@ -71,7 +71,7 @@ class FrameReader {
   /// fit into `into`, at least one, without waiting for more once some have arrived. Gives 0, or
   /// 12537 at the end of the line between frames, 12570 for a frame that is cut, of unknown type,
   /// with a length that its type does not allow or a second byte that is not zero, or the number
-  /// that the source gave.
+  /// that the source gave. Bytes of `into` beyond those stored may have been written to.
   [[nodiscard]] int read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
 
   /// Whether bytes that arrived are still waiting, so that a read may not have to wait.
@@ -81,6 +81,10 @@ class FrameReader {
   void clear();
 
  private:
+  /// An area at least this large is filled straight from the source.
+  static constexpr std::size_t direct_area = 256;
+
+  [[nodiscard]] int read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
   [[nodiscard]] int next_header(ByteSource& source);
   [[nodiscard]] int take_header();
   [[nodiscard]] int take_payload(ByteSource& source, std::span<std::uint8_t> into,

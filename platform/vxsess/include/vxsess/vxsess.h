@@ -85,12 +85,13 @@ using SessionUse = std::unique_ptr<vxsess_context, EndSession>;
 void vxsess_term(vxsess_context* session) noexcept;
 
 /// Places a call on `connection`, which must not be connected, to the address in `address`: an
-/// ADDRESS, or an ADDRESS_LIST or a DESCRIPTION whose addresses are tried in turn while the failure
-/// could be helped by another; NULs at the end of the text are not part of it. The far end receives
-/// `connect_data` (none when null). What it replies, accepting or refusing, goes into `reply` when
-/// one is given, cut to its size and closed with a NUL. `info`, when given, receives the buffer
-/// size agreed. Failures go into `error`, or into the connection's own record when that is null;
-/// 12564 is a refusal. Every wait of the call ends after TARVIX.CALL_TIMEOUT seconds.
+/// ADDRESS, or an ADDRESS_LIST, DESCRIPTION or DESCRIPTION_LIST whose addresses are tried in turn
+/// while the failure could be helped by another; NULs at the end of the text are not part of it.
+/// The far end receives `connect_data` (none when null). What it replies, accepting or refusing,
+/// goes into `reply` when one is given, cut to its size and closed with a NUL. `info`, when given,
+/// receives the buffer size agreed. Failures go into `error`, or into the connection's own record
+/// when that is null; 12564 is a refusal. Every wait of the call ends after TARVIX.CALL_TIMEOUT
+/// seconds.
 [[nodiscard]] int vxsess_connect(vxsess_context& session, vxsess_connection& connection,
                                  const nri_buffer& address, const nri_buffer* connect_data,
                                  nri_buffer* reply, vxsess_connect_info* info, vxsess_error* error);
