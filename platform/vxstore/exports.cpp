@@ -110,8 +110,7 @@ vxstore_value* _NMOGIV(vxstore_handle store, int32_t object, int16_t attribute) 
 
 void _NMOFIVN(vxstore_handle /*store*/, vxstore_value* value) {
   if (value == nullptr) return;
-  if (value->type == VXSTORE_TEXT || value->type == VXSTORE_TEXT_9 ||
-      value->type == VXSTORE_LIST) {
+  if (value->type == VXSTORE_TEXT || value->type == VXSTORE_TEXT_9 || value->type == VXSTORE_LIST) {
     vxutil_free(value->value.pointer);
   }
   *value = vxstore_value{};

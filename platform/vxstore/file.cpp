@@ -141,12 +141,13 @@ int load(const std::string& path, Model& model, std::string& reason) {
   }
   Model restored{Model::Empty{}};
   restored.version = static_cast<std::uint32_t>(setting(opened, "version").value_or(0));
-  restored.next_id = static_cast<std::int32_t>(
-      setting(opened, "next_id").value_or(vxstore_first_user_id));
+  restored.next_id =
+      static_cast<std::int32_t>(setting(opened, "next_id").value_or(vxstore_first_user_id));
 
   const auto objects = prepare(opened, "SELECT id, class FROM objects ORDER BY id");
   const auto values = prepare(
-      opened, "SELECT object, attribute, type, number, text, ids FROM object_values ORDER BY object");
+      opened,
+      "SELECT object, attribute, type, number, text, ids FROM object_values ORDER BY object");
   if (!objects || !values) {
     reason = path + " is not a network model: " + sqlite3_errmsg(opened);
     return VXSTORE_NOT_A_STORE;

@@ -85,104 +85,212 @@ constexpr ClassInfo class_table[] = {
 // the same in every class that has it.
 constexpr AttributeInfo attribute_table[] = {
     // Shared by the named objects and the services
-    {1003, text, 0},      // full name
-    {1020, text, 0},      // a protocol's code in profile names
-    {1033, object, 30},   // owner
-    {1035, text, 0},      // simple name
-    {1036, object, 13},   // zone; of a zone, its parent
-    {1131, object, 6},    // node that a service runs on
-    {1136, list, 7},      // protocol addresses of a service
-    {1137, boolean, 0},   //
-    {1138, boolean, 0},   // the unique number must not be shared
-    {1139, integer, 0},   // unique number among the numbered services
+    {1003, text, 0},     // full name
+    {1020, text, 0},     // a protocol's code in profile names
+    {1033, object, 30},  // owner
+    {1035, text, 0},     // simple name
+    {1036, object, 13},  // zone; of a zone, its parent
+    {1131, object, 6},   // node that a service runs on
+    {1136, list, 7},     // protocol addresses of a service
+    {1137, boolean, 0},  //
+    {1138, boolean, 0},  // the unique number must not be shared
+    {1139, integer, 0},  // unique number among the numbered services
     // Community
-    {1040, object, 2},    // protocol
-    {1041, integer, 0},   // 1 to 99
-    {1047, list, 0},      //
+    {1040, object, 2},   // protocol
+    {1041, integer, 0},  // 1 to 99
+    {1047, list, 0},     //
     // Node
-    {1061, list, 4},      // communities
-    {1062, object, 5},    // platform
-    {1063, object, 24},   // profile
-    {1065, list, 0},      // services on the node (kept by the store)
+    {1061, list, 4},     // communities
+    {1062, object, 5},   // platform
+    {1063, object, 24},  // profile
+    {1065, list, 0},     // services on the node (kept by the store)
     // Zone
-    {1110, boolean, 0},   // exclusion flag: the zone belongs to a foreign region
-    {1112, list, 0},      // objects placed in the zone (kept by the store)
-    {1114, list, 35},     // regions
-    {1116, list, 36},     // foreign regions
+    {1110, boolean, 0},  // exclusion flag: the zone belongs to a foreign region
+    {1112, list, 0},     // objects placed in the zone (kept by the store)
+    {1114, list, 35},    // regions
+    {1116, list, 36},    // foreign regions
     // Protocol addresses
-    {1075, object, 4},    // community
-    {1076, object, 6},    // node
-    {1077, object, 2},    // protocol
-    {1085, text, 0},  {1086, text, 0},  {1090, text, 0},  {1100, text, 0},
+    {1075, object, 4},  // community
+    {1076, object, 6},  // node
+    {1077, object, 2},  // protocol
+    {1085, text, 0},
+    {1086, text, 0},
+    {1090, text, 0},
+    {1100, text, 0},
     {1101, integer, 0},  // port
-    {1105, text, 0},  {1106, text, 0},  {1107, text, 0},  {1108, text, 0},
-    {2200, text, 0},  {2201, any, 0},   {2202, any, 0},   {2203, any, 0},
-    {2210, text, 0},  {2211, any, 0},   {2212, any, 0},   {2220, text, 0},  {2221, text, 0},
-    {2225, text, 0},  {2390, text, 0},  {2391, text, 0},  {2400, text, 0},  {2401, text, 0},
-    {2402, text, 0},  {2403, text, 0},  {2410, text, 0},  {2411, any, 0},
+    {1105, text, 0},
+    {1106, text, 0},
+    {1107, text, 0},
+    {1108, text, 0},
+    {2200, text, 0},
+    {2201, any, 0},
+    {2202, any, 0},
+    {2203, any, 0},
+    {2210, text, 0},
+    {2211, any, 0},
+    {2212, any, 0},
+    {2220, text, 0},
+    {2221, text, 0},
+    {2225, text, 0},
+    {2390, text, 0},
+    {2391, text, 0},
+    {2400, text, 0},
+    {2401, text, 0},
+    {2402, text, 0},
+    {2403, text, 0},
+    {2410, text, 0},
+    {2411, any, 0},
     // Listener
-    {1301, text, 0},      // transformed password
-    {1302, boolean, 0},   // derive 1301 from 1303
-    {1303, text, 0},      // password in clear
-    {1304, integer, 0},  {1305, integer, 0},
+    {1301, text, 0},     // transformed password
+    {1302, boolean, 0},  // derive 1301 from 1303
+    {1303, text, 0},     // password in clear
+    {1304, integer, 0},
+    {1305, integer, 0},
     {1308, object, 32},
-    {1312, list, 73},     // services served
-    {1314, list, 55},     // gateways served
-    {1315, boolean, 0},  {1316, boolean, 0},
+    {1312, list, 73},  // services served
+    {1314, list, 55},  // gateways served
+    {1315, boolean, 0},
+    {1316, boolean, 0},
     // Names server
-    {1402, object, 32},  {1405, boolean, 0}, {1432, boolean, 0},
-    {1410, integer, 0},  {1412, integer, 0}, {1413, integer, 0},
-    {1411, text, 0},      // password in clear
-    {1414, text, 0},      // transformed password
-    {1418, list, 0},     {1420, list, 0},    {1422, list, 0},
-    {1423, integer, 0},  {1424, integer, 0}, {1425, integer, 0}, {1426, integer, 0},
-    {1427, integer, 0},  {1428, integer, 0}, {1429, integer, 0}, {1430, integer, 0},
+    {1402, object, 32},
+    {1405, boolean, 0},
+    {1432, boolean, 0},
+    {1410, integer, 0},
+    {1412, integer, 0},
+    {1413, integer, 0},
+    {1411, text, 0},  // password in clear
+    {1414, text, 0},  // transformed password
+    {1418, list, 0},
+    {1420, list, 0},
+    {1422, list, 0},
+    {1423, integer, 0},
+    {1424, integer, 0},
+    {1425, integer, 0},
+    {1426, integer, 0},
+    {1427, integer, 0},
+    {1428, integer, 0},
+    {1429, integer, 0},
+    {1430, integer, 0},
     {1431, integer, 0},
     // Interchange
-    {1126, object, 31},  {1133, any, 0},     {1144, boolean, 0}, {1145, integer, 0},
-    {1146, integer, 0},  {1147, object, 34}, {1148, integer, 0}, {1149, integer, 0},
-    {1150, integer, 0},  {1151, boolean, 0}, {1153, text, 0},    {1154, text, 0},
-    {1155, boolean, 0},  {1156, object, 32}, {1157, any, 0},     {1158, any, 0},
-    {1162, any, 0},      {1164, integer, 0}, {1165, object, 33}, {1166, object, 32},
-    {1167, any, 0},      {1168, integer, 0}, {1169, text, 0},
+    {1126, object, 31},
+    {1133, any, 0},
+    {1144, boolean, 0},
+    {1145, integer, 0},
+    {1146, integer, 0},
+    {1147, object, 34},
+    {1148, integer, 0},
+    {1149, integer, 0},
+    {1150, integer, 0},
+    {1151, boolean, 0},
+    {1153, text, 0},
+    {1154, text, 0},
+    {1155, boolean, 0},
+    {1156, object, 32},
+    {1157, any, 0},
+    {1158, any, 0},
+    {1162, any, 0},
+    {1164, integer, 0},
+    {1165, object, 33},
+    {1166, object, 32},
+    {1167, any, 0},
+    {1168, integer, 0},
+    {1169, text, 0},
     // Databases
-    {1181, list, 22},     // listeners that serve it
+    {1181, list, 22},  // listeners that serve it
     {1182, text, 0},
-    {1183, object, 5},    // platform
-    {1185, list, 37},     // aliases that name it
-    {1187, list, 38},     // links it owns
-    {1190, any, 0},      {1191, any, 0},     {1192, integer, 0},
-    {1198, text, 0},     {1200, text, 0},    {1201, text, 0},    {1210, text, 0},
-    {1211, any, 0},      {1212, any, 0},     {2380, text, 0},    {2610, any, 0},
+    {1183, object, 5},  // platform
+    {1185, list, 37},   // aliases that name it
+    {1187, list, 38},   // links it owns
+    {1190, any, 0},
+    {1191, any, 0},
+    {1192, integer, 0},
+    {1198, text, 0},
+    {1200, text, 0},
+    {1201, text, 0},
+    {1210, text, 0},
+    {1211, any, 0},
+    {1212, any, 0},
+    {2380, text, 0},
+    {2610, any, 0},
     {2820, text, 0},
     // Profile
-    {1511, list, 16},    {1513, list, 23},   {1514, object, 32}, {1518, list, 4},
-    {1520, list, 16},    {1522, list, 23},   {1525, integer, 0}, {1526, object, 52},
-    {1527, object, 52},  {1529, list, 53},   {1531, list, 54},   {1532, object, 52},
-    {1533, object, 52},  {1535, list, 53},   {1537, list, 54},   {1538, text, 0},
-    {1541, boolean, 0},  {1543, list, 63},   {1547, list, 64},   {1548, boolean, 0},
-    {1549, object, 76},  {1550, object, 32},
+    {1511, list, 16},
+    {1513, list, 23},
+    {1514, object, 32},
+    {1518, list, 4},
+    {1520, list, 16},
+    {1522, list, 23},
+    {1525, integer, 0},
+    {1526, object, 52},
+    {1527, object, 52},
+    {1529, list, 53},
+    {1531, list, 54},
+    {1532, object, 52},
+    {1533, object, 52},
+    {1535, list, 53},
+    {1537, list, 54},
+    {1538, text, 0},
+    {1541, boolean, 0},
+    {1543, list, 63},
+    {1547, list, 64},
+    {1548, boolean, 0},
+    {1549, object, 76},
+    {1550, object, 32},
     // Invalid sets and settings
-    {2040, enumeration, 0}, {2042, list, 0}, {2255, integer, 0},
+    {2040, enumeration, 0},
+    {2042, list, 0},
+    {2255, integer, 0},
     // Region and foreign region
-    {2121, list, 13},    {2123, list, 36},   {2125, list, 23},   {2126, object, 23},
-    {2128, integer, 0},  {2129, integer, 0}, {2136, integer, 0}, {2137, integer, 0},
-    {2138, integer, 0},  {2139, integer, 0}, {2131, list, 13},   {2133, list, 23},
+    {2121, list, 13},
+    {2123, list, 36},
+    {2125, list, 23},
+    {2126, object, 23},
+    {2128, integer, 0},
+    {2129, integer, 0},
+    {2136, integer, 0},
+    {2137, integer, 0},
+    {2138, integer, 0},
+    {2139, integer, 0},
+    {2131, list, 13},
+    {2133, list, 23},
     // Alias and link
-    {2160, any, 0},      {2161, object, 13}, {2162, boolean, 0}, {2163, integer, 0},
-    {2165, list, 73},    {2170, any, 0},     {2171, any, 0},
+    {2160, any, 0},
+    {2161, object, 13},
+    {2162, boolean, 0},
+    {2163, integer, 0},
+    {2165, list, 73},
+    {2170, any, 0},
+    {2171, any, 0},
     // Community entry
-    {2275, object, 4},   {2276, integer, 0}, {2277, integer, 0}, {2280, object, 17},
+    {2275, object, 4},
+    {2276, integer, 0},
+    {2277, integer, 0},
+    {2280, object, 17},
     {2281, object, 55},
     // Gateway
-    {2360, object, 22},  {2361, text, 0},    {2363, any, 0},     {2364, any, 0},
-    {2366, object, 17},  {2368, list, 38},   {2371, integer, 0},
+    {2360, object, 22},
+    {2361, text, 0},
+    {2363, any, 0},
+    {2364, any, 0},
+    {2366, object, 17},
+    {2368, list, 38},
+    {2371, integer, 0},
     // Authentication adapters
-    {2460, any, 0},      {2461, object, 64}, {2470, text, 0},    {2472, integer, 0},
-    {2480, text, 0},     {2490, text, 0},    {2500, text, 0},
+    {2460, any, 0},
+    {2461, object, 64},
+    {2470, text, 0},
+    {2472, integer, 0},
+    {2480, text, 0},
+    {2490, text, 0},
+    {2500, text, 0},
     // Agent and trace agent
-    {2700, object, 32},  {2701, object, 76}, {2704, boolean, 0}, {2800, text, 0},
-    {2801, text, 0},     {2802, any, 0},
+    {2700, object, 32},
+    {2701, object, 76},
+    {2704, boolean, 0},
+    {2800, text, 0},
+    {2801, text, 0},
+    {2802, any, 0},
 };
 
 constexpr Relation relation_table[] = {
@@ -276,12 +384,9 @@ const AttributeInfo* find_attribute(std::int16_t id) {
 
 Unset unset_reading(std::uint16_t type) {
   switch (type) {
-    case VXSTORE_OBJECT:
-      return Unset::none_id;
-    case VXSTORE_LIST:
-      return Unset::empty_list;
-    default:
-      return Unset::not_set;
+    case VXSTORE_OBJECT: return Unset::none_id;
+    case VXSTORE_LIST: return Unset::empty_list;
+    default: return Unset::not_set;
   }
 }
 

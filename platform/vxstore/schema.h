@@ -22,7 +22,7 @@ enum class Unset { not_set, none_id, empty_list };
 
 struct AttributeInfo {
   std::int16_t id;
-  std::uint16_t type;  ///< a VXSTORE_ type, 0 for a value of any type
+  std::uint16_t type;      ///< a VXSTORE_ type, 0 for a value of any type
   std::int16_t refers_to;  ///< the class of what a reference or list names, 0 for none
 };
 

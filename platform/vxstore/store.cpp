@@ -170,14 +170,9 @@ int Model::read(std::int32_t id, std::int16_t attribute, Value& value) const {
     return value.ids.size() > most_ids ? VXSTORE_TOO_LONG : 0;
   }
   switch (unset_reading(schema_type(attribute))) {
-    case Unset::none_id:
-      value = Value{.type = VXSTORE_OBJECT, .number = vxstore_none_id};
-      return 0;
-    case Unset::empty_list:
-      value = Value{.type = VXSTORE_LIST};
-      return 0;
-    case Unset::not_set:
-      break;
+    case Unset::none_id: value = Value{.type = VXSTORE_OBJECT, .number = vxstore_none_id}; return 0;
+    case Unset::empty_list: value = Value{.type = VXSTORE_LIST}; return 0;
+    case Unset::not_set: break;
   }
   return VXSTORE_NOT_SET;
 }

@@ -116,8 +116,7 @@ char* _NMOCDNI(vxstore_handle store, int16_t class_id);
 int32_t _NMOCTI(vxstore_handle store, int16_t class_id);
 int32_t _NMONIN(vxstore_handle store, int16_t class_id);
 int16_t _NMORIN(vxstore_handle store, int32_t object);
-int16_t _NMOSIN(vxstore_handle store, int16_t class_id, void* work, int32_t** ids,
-                uint16_t* count);
+int16_t _NMOSIN(vxstore_handle store, int16_t class_id, void* work, int32_t** ids, uint16_t* count);
 int16_t _NMOCIN(vxstore_handle store, const char* class_name);
 int16_t _NMOCIC(vxstore_handle store, int16_t class_id, int32_t object, int16_t new_class);
 vxstore_name_record* _NMOGDN(vxstore_handle store, int32_t object);
