@@ -52,6 +52,10 @@ VXOBJ_DECLARE_SLOTS(vxobjsub);  // foreign region
 VXOBJ_DECLARE_SLOTS(vxobjaua);  // authentication adapters, one method for the whole family
 #undef VXOBJ_DECLARE_SLOTS
 
+// The database variants: validation and defaults of their own, the rest of the database's.
+std::int16_t vxobjssiv(void*, vxstore_handle, int32_t, int32_t, int16_t, int16_t*, uint16_t);
+std::int16_t vxobjssid(void*, vxstore_handle, int32_t, int32_t, int16_t, uint16_t);
+
 std::int16_t vxobjregk(void*, vxstore_handle, int32_t);
 
 // Used beyond their own modules.
