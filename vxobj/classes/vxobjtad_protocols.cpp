@@ -151,12 +151,14 @@ void name_osi(vxstore_handle store, Id address) {
   set_prefixed_name(store, address, "OSI4:", attr::osi_first_unique);
 }
 
-// Takes over the value of the second address of the node; nothing with fewer than two.
+// Takes over the value of another address of the node; nothing when it is the node's first. The
+// address itself is left out of the listing, or the second address would copy from itself.
 std::optional<std::int16_t> take_over(const Derivation& d, Class class_id) {
-  const auto on_node =
+  auto others =
       addresses_on_node(d.store, class_id, id_or_none(d.store, d.object, attr::address_node));
-  if (on_node.size() < 2) return std::nullopt;
-  const auto value = get_text(d.store, on_node[1], d.attribute);
+  std::erase(others, d.object);
+  if (others.empty()) return std::nullopt;
+  const auto value = get_text(d.store, others.front(), d.attribute);
   if (!value || value.value.empty()) return std::int16_t{0};
   (void)set_text(d.store, d.object, d.attribute, value.value);
   return std::int16_t{1};
