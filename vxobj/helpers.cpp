@@ -15,7 +15,23 @@ constexpr std::size_t name_buffer = 256;
 constexpr std::size_t code_buffer = 102;
 constexpr std::size_t profile_name_buffer = 100;
 
-// A full name as _VXOBJCFULL_NAME builds it, but below `zone`.
+// The full name that a zone has once every zone above it carries its own simple name: what a
+// rename makes of it. A loop of parents ends where a zone repeats.
+std::string zone_name_as_renamed(vxstore_handle store, Id zone) {
+  std::vector<Id> chain;
+  for (Id at = zone; at != none && !holds(chain, at); at = id_or_none(store, at, attr::zone)) {
+    chain.push_back(at);
+  }
+  if (chain.size() == 1) return get_text(store, zone, attr::full_name).value;  // the root
+  std::string name;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {  // the root names no zone below it
+    if (!name.empty()) name += ".";
+    name += without_trailing_blanks(get_text(store, chain[i], attr::simple_name).value);
+  }
+  return name;
+}
+
+// A full name as _VXOBJCFULL_NAME builds it, but below `zone` as renamed.
 std::string full_name_below(vxstore_handle store, Id object, Id zone, const std::string& simple) {
   std::string full = without_trailing_blanks(simple);
   const Class class_id = class_of(store, object);
@@ -26,8 +42,8 @@ std::string full_name_below(vxstore_handle store, Id object, Id zone, const std:
     }
   }
   if (zone != none && has_parent_zone(store, zone)) {
-    const auto zone_name = get_text(store, zone, attr::full_name);
-    if (zone_name && !zone_name.value.empty()) full += "." + zone_name.value;
+    const std::string zone_name = zone_name_as_renamed(store, zone);
+    if (!zone_name.empty()) full += "." + zone_name;
   }
   return full;
 }

@@ -136,7 +136,7 @@ int load(const std::string& path, Model& model, std::string& reason) {
     return VXSTORE_FILE_FAILED;
   }
   if (setting(opened, "format") != file_format) {
-    reason = path + " is not a network model of this version";
+    reason = path + " is not a network model; it was left as it was";
     return VXSTORE_NOT_A_STORE;
   }
   Model restored{Model::Empty{}};

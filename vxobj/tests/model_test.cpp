@@ -16,6 +16,9 @@ TEST(Model, RenamingAZoneThreeLevelsUpRenamesEverythingBelowIt) {
   const Id sales = net.make_community("sales", low);
   const Id alpha = net.make_node("alpha", sales);
   const Id listener = net.make_service(listener_class, alpha);
+  const Id database = net.create(17, alpha, {node});
+  net.set_text(database, simple_name, "orders");
+  ASSERT_EQ(net.validate(database, node), 0);
   ASSERT_EQ(net.text(listener, full_name), "LISTENER_alpha.low.middle.top");
 
   net.set_text(top, simple_name, "east");
@@ -28,6 +31,8 @@ TEST(Model, RenamingAZoneThreeLevelsUpRenamesEverythingBelowIt) {
   EXPECT_EQ(net.text(sales, full_name), "sales.low.middle.east");
   EXPECT_EQ(net.text(alpha, full_name), "alpha.low.middle.east");
   EXPECT_EQ(net.text(listener, full_name), "LISTENER_alpha.low.middle.east");
+  EXPECT_EQ(net.text(database, full_name), "orders.low.middle.east")
+      << "a class that compares names sees the zones above renamed too";
   EXPECT_EQ(net.text(net.id(alpha, profile), full_name), "sales.low.middle.east");
   EXPECT_TRUE(followed.deleted.empty());
 }
