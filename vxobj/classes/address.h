@@ -30,4 +30,41 @@ std::int16_t vxobjaddn(vxstore_handle store, Id related, Id address, Attribute a
 /// The full name: `prefix` and the attribute's text; nothing for an empty attribute.
 void set_prefixed_name(vxstore_handle store, Id address, const char* prefix, Attribute attribute);
 
+/// What makes one protocol class: its own rules and defaults, and its full name.
+struct Protocol {
+  Class class_id;
+  std::span<const Check> rules;
+  std::span<const Default> defaults;
+  void (*name)(vxstore_handle store, Id address);
+  /// Whether a validation rebuilds the full name; null: after every check but a failed whole one.
+  bool (*renames)(const Validation& v, std::int16_t answer) = nullptr;
+  /// The answer of a whole check that passed, for a class that answers with one attribute's check.
+  std::int16_t (*whole_answer)(const Validation& v) = nullptr;
+};
+
+/// The slots v, d and l of a protocol class: the base attributes go to the base class.
+std::int16_t validate_address(const Protocol& protocol, const Validation& v,
+                              std::int16_t* at_fault);
+std::int16_t derive_address(const Protocol& protocol, const Derivation& d);
+std::int16_t list_address(const Listing& out, void* host, vxstore_handle store, Id object,
+                          Attribute attribute, std::uint16_t flags);
+
 }  // namespace vxobj
+
+// Defines the slots v, d, l and s of a protocol class from its description.
+#define VXOBJ_PROTOCOL_SLOTS(module, protocol)                                                     \
+  std::int16_t module##v(void* host, vxstore_handle store, int32_t object, int32_t related,        \
+                         int16_t attribute, int16_t* at_fault, uint16_t flags) {                   \
+    return validate_address(protocol, {host, store, object, related, attribute, flags}, at_fault); \
+  }                                                                                                \
+  std::int16_t module##d(void* host, vxstore_handle store, int32_t object, int32_t related,        \
+                         int16_t attribute, uint16_t flags) {                                      \
+    return derive_address(protocol, {host, store, object, related, attribute, flags});             \
+  }                                                                                                \
+  std::int16_t module##l(void* host, vxstore_handle store, int32_t object, int16_t attribute,      \
+                         char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {          \
+    return list_address({names, ids, count}, host, store, object, attribute, flags);               \
+  }                                                                                                \
+  void module##s(void*, vxstore_handle store, int32_t object, int16_t operation) {                 \
+    apply_current(store, protocol.class_id, object, operation);                                    \
+  }

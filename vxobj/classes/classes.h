@@ -43,6 +43,13 @@ VXOBJ_DECLARE_SLOTS(vxobjdad);  // DECnet address
 VXOBJ_DECLARE_SLOTS(vxobjsad);  // SPX address
 VXOBJ_DECLARE_SLOTS(vxobjtad);  // TCP/IP address
 VXOBJ_DECLARE_SLOTS(vxobjoad);  // OSI address
+VXOBJ_DECLARE_SLOTS(vxobjaad);  // ASYNC address
+VXOBJ_DECLARE_SLOTS(vxobjlad);  // LU6.2 address
+VXOBJ_DECLARE_SLOTS(vxobjpad);  // named-pipes address
+VXOBJ_DECLARE_SLOTS(vxobjbad);  // NetBIOS address
+VXOBJ_DECLARE_SLOTS(vxobjkad);  // AppleTalk address
+VXOBJ_DECLARE_SLOTS(vxobjvad);  // VINES address
+VXOBJ_DECLARE_SLOTS(vxobjead);  // DCE address
 VXOBJ_DECLARE_SLOTS(vxobjlis);  // listener
 VXOBJ_DECLARE_SLOTS(vxobjsrv);  // names server
 VXOBJ_DECLARE_SLOTS(vxobjint);  // interchange

@@ -145,7 +145,43 @@ std::int16_t vxobjadg(void*, vxstore_handle, int32_t dependent, int32_t, int16_t
              : std::int16_t{0};
 }
 
-std::int16_t vxobjadt(void*, vxstore_handle, uint32_t, int16_t, int32_t) { return 0; }
+std::int16_t validate_address(const Protocol& protocol, const Validation& v,
+                              std::int16_t* at_fault) {
+  if (is_base_attribute(v.attribute) || v.attribute == attr::full_name) {
+    return vxobjadv(v.host, v.store, v.object, v.related, v.attribute, at_fault, v.flags);
+  }
+  if (v.attribute == attr::all) {
+    if (const auto answer =
+            vxobjadv(v.host, v.store, v.object, v.related, attr::all, at_fault, v.flags)) {
+      return answer;
+    }
+  }
+  auto answer = run_checks(v, protocol.rules, at_fault);
+  if (answer == 0 && v.attribute == attr::all && protocol.whole_answer != nullptr) {
+    answer = protocol.whole_answer(v);
+  }
+  const bool renames = protocol.renames != nullptr ? protocol.renames(v, answer)
+                                                   : v.attribute != attr::all || answer == 0;
+  if (renames) protocol.name(v.store, v.object);
+  return answer;
+}
+
+std::int16_t derive_address(const Protocol& protocol, const Derivation& d) {
+  if (is_base_attribute(d.attribute)) {
+    return vxobjadd(d.host, d.store, d.object, d.related, d.attribute, d.flags);
+  }
+  const auto answer = run_defaults(d, {.rules = protocol.defaults});
+  if (answer == 1) protocol.name(d.store, d.object);
+  return answer;
+}
+
+std::int16_t list_address(const Listing& out, void* host, vxstore_handle store, Id object,
+                          Attribute attribute, std::uint16_t flags) {
+  if (is_base_attribute(attribute)) {
+    return vxobjadl(host, store, object, attribute, out.names, out.ids, out.count, flags);
+  }
+  return list_nothing(out);
+}
 
 // The shared rules of the protocol classes, over the addresses of one class on one node.
 std::vector<Id> addresses_on_node(vxstore_handle store, Class class_id, Id node) {

@@ -247,74 +247,16 @@ constexpr Default spx_defaults[] = {{attr::spx_service, derive_spx_service}};
 constexpr Default tcp_defaults[] = {{attr::tcp_host, derive_host}, {attr::tcp_port, derive_port}};
 constexpr Default osi_defaults[] = {{attr::osi_first, derive_osi_first}};
 
-// What makes one protocol class.
-struct Protocol {
-  Class class_id;
-  std::span<const Check> rules;
-  std::span<const Default> defaults;
-  void (*name)(vxstore_handle store, Id address);
-};
-
 constexpr Protocol decnet{cls::decnet_address, decnet_rules, decnet_defaults, name_decnet};
 constexpr Protocol spx{cls::spx_address, spx_rules, spx_defaults, name_spx};
 constexpr Protocol tcp{cls::tcp_address, tcp_rules, tcp_defaults, name_tcp};
 constexpr Protocol osi{cls::osi_address, osi_rules, osi_defaults, name_osi};
 
-std::int16_t validate(const Protocol& protocol, const Validation& v, std::int16_t* at_fault) {
-  if (is_base_attribute(v.attribute) || v.attribute == attr::full_name) {
-    return vxobjadv(v.host, v.store, v.object, v.related, v.attribute, at_fault, v.flags);
-  }
-  if (v.attribute == attr::all) {
-    if (const auto answer =
-            vxobjadv(v.host, v.store, v.object, v.related, attr::all, at_fault, v.flags)) {
-      return answer;
-    }
-  }
-  const auto answer = run_checks(v, protocol.rules, at_fault);
-  if (v.attribute != attr::all || answer == 0) protocol.name(v.store, v.object);
-  return answer;
-}
-
-std::int16_t derive(const Protocol& protocol, const Derivation& d) {
-  if (is_base_attribute(d.attribute)) {
-    return vxobjadd(d.host, d.store, d.object, d.related, d.attribute, d.flags);
-  }
-  const auto answer = run_defaults(d, {.rules = protocol.defaults});
-  if (answer == 1) protocol.name(d.store, d.object);
-  return answer;
-}
-
-std::int16_t legal(const Listing& out, void* host, vxstore_handle store, Id object,
-                   Attribute attribute, std::uint16_t flags) {
-  if (is_base_attribute(attribute)) {
-    return vxobjadl(host, store, object, attribute, out.names, out.ids, out.count, flags);
-  }
-  return list_nothing(out);
-}
-
 }  // namespace
-
-#define VXOBJ_PROTOCOL_SLOTS(module, protocol)                                                \
-  std::int16_t module##v(void* host, vxstore_handle store, int32_t object, int32_t related,   \
-                         int16_t attribute, int16_t* at_fault, uint16_t flags) {              \
-    return validate(protocol, {host, store, object, related, attribute, flags}, at_fault);    \
-  }                                                                                           \
-  std::int16_t module##d(void* host, vxstore_handle store, int32_t object, int32_t related,   \
-                         int16_t attribute, uint16_t flags) {                                 \
-    return derive(protocol, {host, store, object, related, attribute, flags});                \
-  }                                                                                           \
-  std::int16_t module##l(void* host, vxstore_handle store, int32_t object, int16_t attribute, \
-                         char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {     \
-    return legal({names, ids, count}, host, store, object, attribute, flags);                 \
-  }                                                                                           \
-  void module##s(void*, vxstore_handle store, int32_t object, int16_t operation) {            \
-    apply_current(store, protocol.class_id, object, operation);                               \
-  }
 
 VXOBJ_PROTOCOL_SLOTS(vxobjdad, decnet)
 VXOBJ_PROTOCOL_SLOTS(vxobjsad, spx)
 VXOBJ_PROTOCOL_SLOTS(vxobjtad, tcp)
 VXOBJ_PROTOCOL_SLOTS(vxobjoad, osi)
-#undef VXOBJ_PROTOCOL_SLOTS
 
 }  // namespace vxobj
