@@ -56,6 +56,14 @@ VXOBJ_DECLARE_SLOTS(vxobjint);  // interchange
 VXOBJ_DECLARE_SLOTS(vxobjzdb);  // database
 VXOBJ_DECLARE_SLOTS(vxobjreg);  // region
 VXOBJ_DECLARE_SLOTS(vxobjsub);  // foreign region
+VXOBJ_DECLARE_SLOTS(vxobjzgw);  // gateway
+VXOBJ_DECLARE_SLOTS(vxobjqsv);  // query service
+VXOBJ_DECLARE_SLOTS(vxobjema);  // agent
+VXOBJ_DECLARE_SLOTS(vxobjzta);  // trace agent
+VXOBJ_DECLARE_SLOTS(vxobjali);  // alias
+VXOBJ_DECLARE_SLOTS(vxobjlnk);  // link
+VXOBJ_DECLARE_SLOTS(vxobjv1c);  // version-1 connect entry
+VXOBJ_DECLARE_SLOTS(vxobjsdw);  // community entry
 VXOBJ_DECLARE_SLOTS(vxobjaua);  // authentication adapters, one method for the whole family
 #undef VXOBJ_DECLARE_SLOTS
 
