@@ -161,6 +161,8 @@ extern "C" int16_t _VXOBJCUFN(const vxstore_value* value) {
       return view.find_first_not_of(' ') == std::string_view::npos ? 1 : 0;
     }
     case VXSTORE_OBJECT: return value->value.number == none ? 1 : 0;
+    case VXSTORE_LIST:  // a list without ids names nothing
+      return value->value.pointer == nullptr || value->length < sizeof(int32_t) ? 1 : 0;
     case VXSTORE_ENUMERATION:
     case VXSTORE_ENUMERATION_2:
       return static_cast<int16_t>(value->value.number & 0xFFFF) == -1 ? 1 : 0;

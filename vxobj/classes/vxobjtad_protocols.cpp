@@ -151,17 +151,17 @@ void name_osi(vxstore_handle store, Id address) {
   set_prefixed_name(store, address, "OSI4:", attr::osi_first_unique);
 }
 
-// Takes over the value of another address of the node; nothing when it is the node's first. The
-// address itself is left out of the listing, or the second address would copy from itself.
+// Takes over the value of another address of the node that has one; nothing when none has. The
+// address itself is left out, or the node's second address would copy from itself.
 std::optional<std::int16_t> take_over(const Derivation& d, Class class_id) {
-  auto others =
-      addresses_on_node(d.store, class_id, id_or_none(d.store, d.object, attr::address_node));
-  std::erase(others, d.object);
-  if (others.empty()) return std::nullopt;
-  const auto value = get_text(d.store, others.front(), d.attribute);
-  if (!value || value.value.empty()) return std::int16_t{0};
-  (void)set_text(d.store, d.object, d.attribute, value.value);
-  return std::int16_t{1};
+  for (auto other :
+       addresses_on_node(d.store, class_id, id_or_none(d.store, d.object, attr::address_node))) {
+    const auto value = get_text(d.store, other, d.attribute);
+    if (other == d.object || !value || value.value.empty()) continue;
+    (void)set_text(d.store, d.object, d.attribute, value.value);
+    return std::int16_t{1};
+  }
+  return std::nullopt;
 }
 
 std::int16_t derive_decnet_node(const Derivation& d) {

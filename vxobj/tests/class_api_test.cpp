@@ -28,6 +28,7 @@ TEST(ClassApi, TellsUnfilledValues) {
       {{{.number = -1}, 0, 2, VXSTORE_ENUMERATION}, 1},
       {{{.number = 0}, 0, 4, VXSTORE_OBJECT}, 0},
       {{{.number = vxstore_none_id}, 0, 4, VXSTORE_OBJECT}, 1},
+      {{{.pointer = nullptr}, 0, 0, VXSTORE_LIST}, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(_VXOBJCUFN(&c.value), c.unfilled) << c.value.type;
   EXPECT_EQ(_VXOBJCUFN(nullptr), 1);
