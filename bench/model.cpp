@@ -50,7 +50,7 @@ class Model {
   [[nodiscard]] int16_t validate_node() const {
     int16_t at_fault = -1;
     return _VXOBJCGMI(nullptr, node_class)
-        ->v(nullptr, store_, last_node_, vxstore_none_id, -1, &at_fault, VXOBJ_STRICT);
+        ->v(nullptr, store_, last_node_, vxstore_none_id, -1, &at_fault, 0);
   }
 
   // Finds what goes with the zone and carries it out, then deletes the zone; how many went.

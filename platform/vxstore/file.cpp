@@ -94,12 +94,15 @@ bool write_objects(sqlite3* database, const Model& model) {
       database,
       "INSERT INTO object_values(object, attribute, type, number, text, ids) VALUES(?,?,?,?,?,?)");
   if (!object_row || !value_row) return false;
-  for (const auto& [id, object] : model.objects()) {
+  bool written = true;
+  model.objects().for_each([&](std::int32_t id, const Object& object) {
+    if (!written) return;
     sqlite3_bind_int64(object_row.get(), 1, id);
     sqlite3_bind_int(object_row.get(), 2, object.class_id);
-    if (sqlite3_step(object_row.get()) != SQLITE_DONE) return false;
+    written = sqlite3_step(object_row.get()) == SQLITE_DONE;
     sqlite3_reset(object_row.get());
     for (const auto& [attribute, value] : object.values) {
+      if (!written) return;
       auto* row = value_row.get();
       sqlite3_bind_int64(row, 1, id);
       sqlite3_bind_int(row, 2, attribute);
@@ -109,11 +112,11 @@ bool write_objects(sqlite3* database, const Model& model) {
                         SQLITE_TRANSIENT);
       const auto blob = blob_of(value.ids);
       sqlite3_bind_blob(row, 6, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(row) != SQLITE_DONE) return false;
+      written = sqlite3_step(row) == SQLITE_DONE;
       sqlite3_reset(row);
     }
-  }
-  return true;
+  });
+  return written;
 }
 
 // Makes the file, if it is missing, readable by its owner alone: the model holds passwords.

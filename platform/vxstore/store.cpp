@@ -108,45 +108,75 @@ std::vector<std::int16_t> Model::supers(std::int16_t class_id) {
   return chain;
 }
 
-const Object* Model::find(std::int32_t id) const {
-  const auto found = objects_.find(id);
-  return found == objects_.end() ? nullptr : &found->second;
+Object* ObjectTable::find(std::int32_t id) {
+  if (id >= 0 && id < static_cast<std::int32_t>(dense_.size())) {
+    return dense_[id].class_id != 0 ? &dense_[id] : nullptr;
+  }
+  const auto found = sparse_.find(id);
+  return found == sparse_.end() ? nullptr : &found->second;
 }
+
+const Object* ObjectTable::find(std::int32_t id) const {
+  return const_cast<ObjectTable*>(this)->find(id);
+}
+
+Object& ObjectTable::make(std::int32_t id) {
+  if (Object* existing = find(id)) return *existing;
+  ++count_;
+  if (id >= 0 && id < dense_limit) {
+    if (id >= static_cast<std::int32_t>(dense_.size())) dense_.resize(id + 1);
+    return dense_[id];
+  }
+  return sparse_[id];
+}
+
+void ObjectTable::erase(std::int32_t id) {
+  Object* object = find(id);
+  if (object == nullptr) return;
+  --count_;
+  if (id >= 0 && id < static_cast<std::int32_t>(dense_.size())) {
+    dense_[id] = Object{};
+  } else {
+    sparse_.erase(id);
+  }
+}
+
+const Object* Model::find(std::int32_t id) const { return objects_.find(id); }
 
 std::optional<std::int32_t> Model::create(std::int16_t class_id, std::int32_t id) {
   if (class_info(class_id) == nullptr) return std::nullopt;
   if (id == 0) id = next_id++;
-  objects_[id].class_id = class_id;
+  objects_.make(id).class_id = class_id;
   by_class_[class_id].insert(id);
   return id;
 }
 
 bool Model::remove(std::int32_t id) {
-  const auto found = objects_.find(id);
-  if (found == objects_.end()) return false;
+  Object* object = objects_.find(id);
+  if (object == nullptr) return false;
 
   if (const auto links = referrers_.find(id); links != referrers_.end()) {
     const Referrers pointing = links->second;  // unlinking changes the index
     for (const auto& [key, times] : pointing) {
       const auto [attribute, referrer] = key;
       if (referrer == id) continue;
-      const auto& values = objects_.at(referrer).values;
+      const auto& values = objects_.find(referrer)->values;
       unlink(referrer, attribute, values.at(attribute).type == VXSTORE_LIST, id);
     }
   }
-  while (!found->second.values.empty()) erase(id, found->second.values.begin()->first);
-  by_class_[found->second.class_id].erase(id);
-  objects_.erase(found);
+  while (!object->values.empty()) erase(id, object->values.begin()->first);
+  by_class_[object->class_id].erase(id);
+  objects_.erase(id);
   referrers_.erase(id);
   return true;
 }
 
 int Model::change_class(std::int32_t id, std::int16_t class_id) {
-  const auto found = objects_.find(id);
-  if (found == objects_.end()) return VXSTORE_NO_OBJECT;
+  Object* object = objects_.find(id);
+  if (object == nullptr) return VXSTORE_NO_OBJECT;
   if (class_info(class_id) == nullptr) return VXSTORE_NO_CLASS;
-  by_class_[found->second.class_id].erase(id);
-  found->second.class_id = class_id;
+  by_class_[object->class_id].erase(id);
+  object->class_id = class_id;
   by_class_[class_id].insert(id);
   return 0;
 }
@@ -161,11 +191,10 @@ int Model::read(std::int32_t id, std::int16_t attribute, Value& value) const {
   if (const auto* relation = derived_mirror(attribute)) {
     value = Value{.type = VXSTORE_LIST};
     if (const auto links = referrers_.find(id); links != referrers_.end()) {
-      const auto first = links->second.lower_bound({relation->attribute, 0});
-      for (auto it = first; it != links->second.end() && it->first.first == relation->attribute;
-           ++it) {
-        value.ids.push_back(it->first.second);
+      for (const auto& [key, times] : links->second) {
+        if (key.first == relation->attribute) value.ids.push_back(key.second);
       }
+      std::sort(value.ids.begin(), value.ids.end());
     }
     return value.ids.size() > most_ids ? VXSTORE_TOO_LONG : 0;
   }
@@ -256,14 +285,14 @@ void Model::unlink(std::int32_t target, std::int16_t attribute, bool is_list, st
 }
 
 void Model::put(std::int32_t id, std::int16_t attribute, Value value) {
-  auto& values = objects_.at(id).values;
+  auto& values = objects_.find(id)->values;
   if (values.contains(attribute)) erase(id, attribute);
   index(id, attribute, value, +1);
   values.emplace(attribute, std::move(value));
 }
 
 void Model::erase(std::int32_t id, std::int16_t attribute) {
-  auto& values = objects_.at(id).values;
+  auto& values = objects_.find(id)->values;
   const auto found = values.find(attribute);
   if (found == values.end()) return;
   index(id, attribute, found->second, -1);
@@ -315,7 +344,7 @@ std::int32_t Model::find_by_name(std::int16_t class_id, const std::string& name)
   std::int32_t best = vxstore_none_id;
   const auto [first, last] = by_name_.equal_range(vxbas35w::to_lower(name));
   for (auto it = first; it != last; ++it) {
-    if (is_a(objects_.at(it->second).class_id, class_id)) best = std::min(best, it->second);
+    if (is_a(objects_.find(it->second)->class_id, class_id)) best = std::min(best, it->second);
   }
   return best;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/vxstore/schema.h"
@@ -28,6 +29,32 @@ struct Object {
   std::map<std::int16_t, Value> values;
 };
 
+/// The objects by id: ids are handed out in turn, so most lie in a vector in the order they were
+/// made, which keeps walking and removing many of them cheap; any others in a hash table.
+class ObjectTable {
+ public:
+  [[nodiscard]] Object* find(std::int32_t id);
+  [[nodiscard]] const Object* find(std::int32_t id) const;
+  Object& make(std::int32_t id);
+  void erase(std::int32_t id);
+  [[nodiscard]] std::size_t size() const { return count_; }
+
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    for (std::size_t id = 0; id < dense_.size(); ++id) {
+      if (dense_[id].class_id != 0) visit(static_cast<std::int32_t>(id), dense_[id]);
+    }
+    for (const auto& [id, object] : sparse_) visit(id, object);
+  }
+
+ private:
+  static constexpr std::int32_t dense_limit = 1 << 22;
+
+  std::vector<Object> dense_;  // class 0 marks a free place
+  std::unordered_map<std::int32_t, Object> sparse_;
+  std::size_t count_ = 0;
+};
+
 /// The objects of one model, with indexes by class, by full name and by what refers to what.
 /// Every reference names an object that exists: removing an object clears the references to it.
 class Model {
@@ -44,7 +71,7 @@ class Model {
   }
 
   [[nodiscard]] const Object* find(std::int32_t id) const;
-  [[nodiscard]] const std::unordered_map<std::int32_t, Object>& objects() const { return objects_; }
+  [[nodiscard]] const ObjectTable& objects() const { return objects_; }
 
   /// Makes an object; the next free id when `id` is 0. Nothing when the class is unknown.
   std::optional<std::int32_t> create(std::int16_t class_id, std::int32_t id = 0);
@@ -75,8 +102,15 @@ class Model {
   std::int32_t next_id = vxstore_first_user_id;
 
  private:
-  // target -> (attribute, referrer) -> how many times the referrer's attribute names the target
-  using Referrers = std::map<std::pair<std::int16_t, std::int32_t>, int>;
+  // target -> (attribute, referrer) -> how many times the referrer's attribute names the target.
+  // Hashed, not ordered: removing one of 10,000 objects from a zone must not cost more than one
+  // of 1,000. Who asks for the referrers sorts them.
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::int16_t, std::int32_t>& key) const noexcept {
+      return std::hash<std::int64_t>()((std::int64_t{key.first} << 32) ^ key.second);
+    }
+  };
+  using Referrers = std::unordered_map<std::pair<std::int16_t, std::int32_t>, int, PairHash>;
 
   void put(std::int32_t id, std::int16_t attribute, Value value);
   void erase(std::int32_t id, std::int16_t attribute);
@@ -87,9 +121,9 @@ class Model {
                     const Value& after);
   [[nodiscard]] int check(const Value& value, std::uint16_t type) const;
 
-  std::unordered_map<std::int32_t, Object> objects_;
-  std::map<std::int16_t, std::set<std::int32_t>> by_class_;
-  std::multimap<std::string, std::int32_t> by_name_;
+  ObjectTable objects_;
+  std::map<std::int16_t, std::unordered_set<std::int32_t>> by_class_;
+  std::unordered_multimap<std::string, std::int32_t> by_name_;
   std::unordered_map<std::int32_t, Referrers> referrers_;
 };
 
