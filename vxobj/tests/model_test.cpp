@@ -112,7 +112,7 @@ TEST(Model, ASavedModelReadsBackEqual) {
       ASSERT_EQ(_NMOGIVN(copy, 0, attribute, id, &b), status) << id << " " << attribute;
       EXPECT_EQ(a.type, b.type);
       EXPECT_EQ(a.length, b.length);
-      if (a.type == VXSTORE_TEXT || a.type == VXSTORE_LIST) {
+      if ((a.type == VXSTORE_TEXT || a.type == VXSTORE_LIST) && a.length > 0) {
         EXPECT_EQ(std::memcmp(a.value.pointer, b.value.pointer, a.length), 0)
             << id << " " << attribute;
       } else {
