@@ -66,5 +66,5 @@ std::int16_t list_address(const Listing& out, void* host, vxstore_handle store, 
     return list_address({names, ids, count}, host, store, object, attribute, flags);               \
   }                                                                                                \
   void module##s(void*, vxstore_handle store, int32_t object, int16_t operation) {                 \
-    apply_current(store, protocol.class_id, object, operation);                                    \
+    apply_current(store, (protocol).class_id, object, operation);                                  \
   }

@@ -114,7 +114,7 @@ std::int16_t create_for_community(const Reaction& r) {
   int number = 0;
   while (named(r.store, cls::profile,
                number == 0
-                   ? simple + "." + zone_name
+                   ? printed(256, "%s.%s", simple.c_str(), zone_name.c_str())
                    : printed(256, "%s_%d.%s", simple.c_str(), number, zone_name.c_str())) != none) {
     ++number;
   }
@@ -449,7 +449,9 @@ std::int16_t vxobjprog(void* host, vxstore_handle store, int32_t dependent, int3
 
 std::int16_t vxobjprot(void* host, vxstore_handle store, uint32_t version, int16_t,
                        int32_t object) {
-  const bool services = version < services_version || version < older_services_version;
+  // Data older than either of two versions loses its authentication services; the later bound
+  // covers both.
+  const bool services = version < std::max(services_version, older_services_version);
   const bool security = version < security_version;
   if (!services && !security) return VXOBJ_NOTHING_TO_CONVERT;
   if (object == none) return VXOBJ_CONVERT_EACH;
