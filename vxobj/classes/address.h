@@ -27,6 +27,11 @@ void propagate(vxstore_handle store, Class class_id, Id address, Id node, Attrib
 /// vxobjaddn: the default host name of the related object's node; 1 when it stored one.
 std::int16_t vxobjaddn(vxstore_handle store, Id related, Id address, Attribute attribute,
                        bool full_name, std::size_t longest);
+/// A name for an address of the related service's node: the node's simple name, "_", the kind of
+/// service (INT, LSNR or SRV) and one more than the largest number that the class's addresses on
+/// that node use, as "%s_%ld". False, and nothing stored, when the node has no name.
+bool store_service_address_name(const Derivation& d, Class class_id, Attribute attribute);
+
 /// The full name: `prefix` and the attribute's text; nothing for an empty attribute.
 void set_prefixed_name(vxstore_handle store, Id address, const char* prefix, Attribute attribute);
 

@@ -131,8 +131,6 @@ std::int16_t vxobjadl(void*, vxstore_handle store, int32_t object, int16_t attri
   return list_nothing(out);
 }
 
-std::int16_t vxobjadf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjads(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::address, object, operation);
 }
@@ -267,6 +265,25 @@ std::int16_t vxobjaddn(vxstore_handle store, Id related, Id address, Attribute a
   if (longest != 0 && text.size() > longest) text.resize(longest);
   (void)set_text(store, address, attribute, text);
   return 1;
+}
+
+bool store_service_address_name(const Derivation& d, Class class_id, Attribute attribute) {
+  const Id node = id_or_none(d.store, d.related, attr::node);
+  const auto simple = get_text(d.store, node, attr::simple_name);
+  if (node == none || simple.value.empty() ||
+      get_text(d.store, node, attr::full_name).value.empty()) {
+    return false;
+  }
+  const Class owner = d.related_class();
+  std::string base = simple.value;
+  base += owner == cls::interchange ? "_INT" : owner == cls::listener ? "_LSNR" : "_SRV";
+  std::vector<std::string> used;
+  for (auto address : addresses_on_node(d.store, class_id, node)) {
+    used.push_back(get_text(d.store, address, attribute).value);
+  }
+  (void)set_text(d.store, d.object, attribute,
+                 printed(256, "%s_%ld", base.c_str(), static_cast<long>(next_number(used, base))));
+  return true;
 }
 
 void set_prefixed_name(vxstore_handle store, Id address, const char* prefix, Attribute attribute) {

@@ -187,24 +187,9 @@ std::int16_t vines_whole_answer(const Validation& v) {
 
 // The AppleTalk object name: the node's name, a kind of service, and a number.
 std::int16_t derive_appletalk_object(const Derivation& d) {
-  const Id node = id_or_none(d.store, d.related, attr::node);
-  const auto simple = get_text(d.store, node, attr::simple_name);
-  if (node == none || simple.value.empty() ||
-      get_text(d.store, node, attr::full_name).value.empty()) {
-    return 0;
-  }
-  const Class owner = d.related_class();
-  const std::string base = simple.value + "_" +
-                           (owner == cls::interchange ? "INT"
-                            : owner == cls::listener  ? "LSNR"
-                                                      : "SRV");
-  std::vector<std::string> used;
-  for (auto address : addresses_on_node(d.store, cls::appletalk_address, node)) {
-    used.push_back(get_text(d.store, address, appletalk_object).value);
-  }
-  (void)set_text(d.store, d.object, appletalk_object,
-                 printed(256, "%s_%ld", base.c_str(), static_cast<long>(next_number(used, base))));
-  name_appletalk(d.store, d.object);
+  // Named whenever a name was stored, though the answer is 0.
+  if (store_service_address_name(d, cls::appletalk_address, appletalk_object))
+    name_appletalk(d.store, d.object);
   return 0;
 }
 constexpr Default appletalk_defaults[] = {{appletalk_object, derive_appletalk_object}};

@@ -261,6 +261,4 @@ std::int16_t vxobjintg(void* host, vxstore_handle store, int32_t dependent, int3
   return 0;
 }
 
-std::int16_t vxobjintt(void*, vxstore_handle, uint32_t, int16_t, int32_t) { return 0; }
-
 }  // namespace vxobj

@@ -219,6 +219,4 @@ std::int16_t vxobjlocg(void* host, vxstore_handle store, int32_t dependent, int3
   return 0;
 }
 
-std::int16_t vxobjloct(void*, vxstore_handle, uint32_t, int16_t, int32_t) { return 0; }
-
 }  // namespace vxobj

@@ -292,8 +292,6 @@ std::int16_t vxobjregg(void* host, vxstore_handle store, int32_t dependent, int3
   return 0;
 }
 
-std::int16_t vxobjregt(void*, vxstore_handle, uint32_t, int16_t, int32_t) { return 0; }
-
 std::int16_t vxobjsubv(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, int16_t* at_fault, uint16_t flags) {
   if (attribute == attr::all) {
@@ -324,8 +322,6 @@ std::int16_t vxobjsubl(void*, vxstore_handle store, int32_t object, int16_t attr
   }
   return list_nothing(out);
 }
-
-std::int16_t vxobjsubf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
 
 void vxobjsubs(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::foreign_region, object, operation);
@@ -368,7 +364,5 @@ std::int16_t vxobjsubg(void* host, vxstore_handle store, int32_t dependent, int3
   }
   return 0;
 }
-
-std::int16_t vxobjsubt(void*, vxstore_handle, uint32_t, int16_t, int32_t) { return 0; }
 
 }  // namespace vxobj

@@ -190,24 +190,9 @@ std::int16_t derive_decnet_object(const Derivation& d) {
 }
 
 std::int16_t derive_spx_service(const Derivation& d) {
-  const Id node = id_or_none(d.store, d.related, attr::node);
-  const auto simple = get_text(d.store, node, attr::simple_name);
-  if (node == none || !simple || simple.value.empty() ||
-      get_text(d.store, node, attr::full_name).value.empty()) {
-    return 0;
-  }
-  const Class owner = d.related_class();
-  const std::string base = simple.value + "_" +
-                           (owner == cls::interchange ? "INT"
-                            : owner == cls::listener  ? "LSNR"
-                                                      : "SRV");
-  std::vector<std::string> used;
-  for (auto address : addresses_on_node(d.store, cls::spx_address, node)) {
-    used.push_back(get_text(d.store, address, attr::spx_service).value);
-  }
-  (void)set_text(d.store, d.object, attr::spx_service,
-                 printed(256, "%s_%ld", base.c_str(), static_cast<long>(next_number(used, base))));
-  name_spx(d.store, d.object);  // named whenever a name was stored, though the answer is 0
+  // Named whenever a name was stored, though the answer is 0.
+  if (store_service_address_name(d, cls::spx_address, attr::spx_service))
+    name_spx(d.store, d.object);
   return 0;
 }
 

@@ -143,8 +143,6 @@ std::int16_t vxobjznel(void*, vxstore_handle store, int32_t object, int16_t attr
   });
 }
 
-std::int16_t vxobjznef(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjznes(void*, vxstore_handle store, int32_t object, int16_t operation) {
   // A zone is set, never pushed: the stack holds one zone.
   apply_current(store, cls::zone, object,
