@@ -289,3 +289,24 @@ TEST(AdapterClasses, CheckTheirSettingAndTakeTheirClassName) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST(SharedRules, NeitherLoopsNorWraps) {
+  Network net;
+  const Id a = net.make_zone("a", root_zone), b = net.make_zone("b", a), c = net.make_zone("c", b);
+  net.set_id(b, zone, c);  // b and c are each other's parent
+  net.set_id(a, zone, b);
+  EXPECT_EQ(net.validate(b, zone, VXOBJ_CHANGED), 3602) << "b lies below itself";
+  EXPECT_EQ(net.validate(a, zone, VXOBJ_CHANGED), 0) << "a loop above a ends the walk";
+
+  const Id alpha = net.make_node("alpha", net.make_community("sales", default_zone));
+  const Id first = net.make_service(listener_class, alpha);
+  net.set_number(first, 1139, 65535);
+  const Id second = net.make_service(listener_class, alpha);
+  EXPECT_EQ(net.number(second, 1139), 1) << "the lowest free number, not 65536 cut to 0";
+}
+
+}  // namespace
+}  // namespace test
