@@ -5,8 +5,27 @@
 
 #include "vxobj/tests/network.h"
 
+extern "C" int c_host_default_port(vxstore_handle store, int32_t address, int32_t service);
+
 namespace test {
 namespace {
+
+TEST(ClassApi, ServesAHostWrittenInC) {
+  Network net;
+  const Id listener = net.make_service(
+      listener_class, net.make_node("alpha", net.make_community("sales", default_zone)));
+  EXPECT_EQ(c_host_default_port(net.store(), _NMONIN(net.store(), tcp_class), listener), 1527);
+}
+
+TEST(ClassApi, ANoticeOfCreationListsAnObjectOnce) {
+  Network net;
+  const Id server = net.make_service(
+      server_class, net.make_node("alpha", net.make_community("sales", default_zone)));
+  net.created(server);
+  EXPECT_EQ(net.ids(5, 2125), std::vector<Id>{server});
+  EXPECT_EQ(net.ids(_NMOFDN(net.store(), profile_class, "sales.local"), 1513),
+            std::vector<Id>{server});
+}
 
 TEST(ClassTable, FindsEveryRowAndTheDefaultsForOtherClasses) {
   EXPECT_EQ(vxobjcs[45].class_id, -1);
