@@ -1,6 +1,7 @@
 // The classes as a host works with them: a network is built, renamed and cut down on a real store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "vxobj/tests/network.h"
@@ -77,6 +78,31 @@ TEST(Model, DeletingACommunityTakesItsAddressesAndMarksItsNodeInvalid) {
       << "the node lost its last community, the listener its only address";
   EXPECT_EQ(_NMUVFINV_FINDINVALIDOBJECT(net.store(), alpha, node_class), 1);
   EXPECT_EQ(net.ids(alpha, communities), std::vector<Id>{});
+}
+
+TEST(Model, FollowsWhatADeletionFoundAmongTheUpdatesLeadsTo) {
+  Network net;
+  const Id top = net.make_zone("top", root_zone);
+  const Id abroad = net.make_zone("abroad", top);
+  net.set_boolean(abroad, excluded, true);
+  const Id foreign_profile = _NMONIN(net.store(), profile_class);
+  net.set_text(foreign_profile, simple_name, "far");
+  net.set_id(foreign_profile, zone, abroad);
+  ASSERT_EQ(_VXOBJCFULL_NAME(net.store(), profile_class, foreign_profile), 0);
+  const Id alpha = net.make_node("alpha", net.make_community("sales", default_zone));
+  net.set_id(alpha, profile, foreign_profile);
+
+  net.set_text(top, simple_name, "east");
+  const auto followed = net.change(top, VXOBJ_MODIFIED);
+
+  ASSERT_EQ(followed.error, 0);
+  EXPECT_EQ(followed.deleted, std::vector<Id>{foreign_profile})
+      << "the profile of an excluded zone goes when the zone is renamed";
+  EXPECT_NE(std::find(followed.updated.begin(), followed.updated.end(), alpha),
+            followed.updated.end())
+      << "and the node that used it is found, though the deletion turned up among the updates";
+  EXPECT_FALSE(net.exists(foreign_profile));
+  EXPECT_NE(net.id(alpha, profile), foreign_profile);
 }
 
 TEST(Model, ALongChainOfDependentsStopsAfterThirtyTwoSweeps) {
