@@ -133,21 +133,36 @@ struct Follow {
   uint16_t change;
 };
 
+// What a change needs while it is followed; freed also when the lists raise an error.
+struct ChangeLists {
+  vxstore_handle store;
+  vxstore_backlinks* links;
+  nmuv_invlist deleted{}, invalid{}, updated{};
+
+  ChangeLists(vxstore_handle store_handle, vxstore_backlinks* backlinks)
+      : store(store_handle), links(backlinks) {}
+  ChangeLists(const ChangeLists&) = delete;
+  ChangeLists& operator=(const ChangeLists&) = delete;
+  ~ChangeLists() {
+    _NMOFBL_FREEBACKLINKS(store, links);
+    for (auto* list : {&deleted, &invalid, &updated}) _NMUVF_FREEINVLIST(list);
+  }
+};
+
 int follow_in_region(void* argument) {
   const auto& call = *static_cast<Follow*>(argument);
   const Host& host = *call.host;
   const int16_t class_id = _NMOGIC(host.store, call.object);
-  nmuv_invlist deleted{}, invalid{}, updated{};
-  vxstore_backlinks* links = _NMOGBL_GETBACKLINKS(host.store, call.object, class_id);
+  ChangeLists lists{host.store, _NMOGBL_GETBACKLINKS(host.store, call.object, class_id)};
   (void)_NMUVINT_INVLISTINIT(nullptr, host.context, host.store, call.object, class_id, call.change,
-                             &deleted, &invalid, &updated, links);
-  _NMOFBL_FREEBACKLINKS(host.store, links);
-  (void)_NMUVFA_INVLISTFINDALL(host.context, nullptr, host.store, &deleted, &invalid, &updated);
-  print_list(host, "deleted", deleted);
-  print_list(host, "invalid", invalid);
-  _NMUVCARRY_CARRYOUT(nullptr, host.store, 0, 0, 0, 0, &deleted, &invalid, &updated);
-  print_list(host, "renamed", updated);  // after carrying out, to show the new names
-  for (auto* list : {&deleted, &invalid, &updated}) _NMUVF_FREEINVLIST(list);
+                             &lists.deleted, &lists.invalid, &lists.updated, lists.links);
+  (void)_NMUVFA_INVLISTFINDALL(host.context, nullptr, host.store, &lists.deleted, &lists.invalid,
+                               &lists.updated);
+  print_list(host, "deleted", lists.deleted);
+  print_list(host, "invalid", lists.invalid);
+  _NMUVCARRY_CARRYOUT(nullptr, host.store, 0, 0, 0, 0, &lists.deleted, &lists.invalid,
+                      &lists.updated);
+  print_list(host, "renamed", lists.updated);  // after carrying out, to show the new names
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vxobj {
 namespace {
@@ -13,7 +14,7 @@ struct Held {
   std::int16_t status;
 
   Held(vxstore_handle store_handle, Id object, Attribute attribute) : store(store_handle) {
-    status = _NMOGIVN(store, 0, attribute, object, &value);
+    status = checked(_NMOGIVN(store, 0, attribute, object, &value));
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
@@ -21,7 +22,7 @@ struct Held {
 };
 
 std::int16_t write(vxstore_handle store, Id object, Attribute attribute, vxstore_value value) {
-  return _NMOSIVN(store, 0, attribute, object, &value);
+  return checked(_NMOSIVN(store, 0, attribute, object, &value));
 }
 
 std::int16_t keep_trampoline(void* /*unused*/, vxstore_handle /*store*/, std::int32_t object,
@@ -31,6 +32,13 @@ std::int16_t keep_trampoline(void* /*unused*/, vxstore_handle /*store*/, std::in
 }
 
 }  // namespace
+
+// The store answers with a status where memory ran out; here that is std::bad_alloc, which a
+// method turns into its answer and the invalid-object lists into an error of the host's region.
+std::int16_t checked(std::int16_t status) {
+  if (status == VXSTORE_NO_MEMORY) throw std::bad_alloc();
+  return status;
+}
 
 Read<Id> get_id(vxstore_handle store, Id object, Attribute attribute) {
   const Held held(store, object, attribute);
@@ -128,7 +136,7 @@ Class class_of(vxstore_handle store, Id object) { return _NMOGIC(store, object);
 bool is_a(vxstore_handle store, Class class_id, Class ancestor) {
   if (class_id == ancestor) return true;
   std::int16_t supers[9];
-  if (_NMOCSPR_GETSUPERS(store, class_id, supers) != 0) return false;
+  if (checked(_NMOCSPR_GETSUPERS(store, class_id, supers)) != 0) return false;
   return std::find(supers, supers + 8, ancestor) != supers + 8;
 }
 
@@ -140,7 +148,7 @@ bool object_is_a(vxstore_handle store, Id object, Class ancestor) {
 std::vector<Id> instances(vxstore_handle store, Class class_id) {
   std::int32_t* ids = nullptr;
   std::uint16_t count = 0;
-  if (_NMOSIN(store, class_id, nullptr, &ids, &count) != 0) return {};
+  if (checked(_NMOSIN(store, class_id, nullptr, &ids, &count)) != 0) return {};
   std::vector<Id> all(ids, ids + count);
   vxutil_free(ids);
   return all;

@@ -82,6 +82,9 @@ std::int16_t list_nothing(const Listing& out);
   return methods_of(class_of(store, object));
 }
 
+/// A status of the store, except that running out of memory becomes std::bad_alloc.
+std::int16_t checked(std::int16_t status);
+
 /// Whether `list` holds `id`.
 [[nodiscard]] bool holds(const std::vector<Id>& list, Id id);
 

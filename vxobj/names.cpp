@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <new>
 
 #include "vxbas35w/vxbas35w.h"
 #include "vxobj/access.h"
@@ -32,7 +33,7 @@ std::int16_t check_characters(vxstore_handle store, Class class_id, const std::s
   const bool hyphen_allowed =
       (get_number(store, predefined::settings, attr::allow_hyphen).value & 0xFFFF) != 0;
   std::int16_t supers[9];
-  (void)_NMOCSPR_GETSUPERS(store, class_id, supers);
+  (void)checked(_NMOCSPR_GETSUPERS(store, class_id, supers));
   const bool below_served = std::find(supers, supers + 8, cls::served_service) != supers + 8;
   const bool fine = std::all_of(name.begin(), name.end(), [&](char c) {
     return allowed(c, class_id, below_served, hyphen_allowed);
@@ -83,8 +84,34 @@ std::string without_trailing_blanks(std::string_view text) {
 
 using namespace vxobj;
 
+namespace {
+
+std::int16_t validate_name(vxstore_handle store, int16_t class_id, int32_t object, char* name);
+std::int16_t build_full_name(vxstore_handle store, int32_t object);
+
+}  // namespace
+
+// The exports answer with a number and never throw; running out of memory is 10107.
 extern "C" int16_t _VXOBJCNAME_VALIDATE(void* /*host*/, vxstore_handle store, int16_t class_id,
                                         int32_t object, char* name) {
+  try {
+    return validate_name(store, class_id, object, name);
+  } catch (const std::bad_alloc&) {
+    return VXSTORE_NO_MEMORY;
+  }
+}
+
+extern "C" int16_t _VXOBJCFULL_NAME(vxstore_handle store, int16_t /*class_id*/, int32_t object) {
+  try {
+    return build_full_name(store, object);
+  } catch (const std::bad_alloc&) {
+    return VXSTORE_NO_MEMORY;
+  }
+}
+
+namespace {
+
+std::int16_t validate_name(vxstore_handle store, int16_t class_id, int32_t object, char* name) {
   if (name == nullptr || *name == '\0') return msg::blank_in_name;
   const std::string trimmed = without_trailing_blanks(name);
   name[trimmed.size()] = '\0';  // the caller's text is trimmed in place
@@ -94,7 +121,7 @@ extern "C" int16_t _VXOBJCNAME_VALIDATE(void* /*host*/, vxstore_handle store, in
   return check_unique(store, class_id, object);
 }
 
-extern "C" int16_t _VXOBJCFULL_NAME(vxstore_handle store, int16_t /*class_id*/, int32_t object) {
+std::int16_t build_full_name(vxstore_handle store, int32_t object) {
   const auto simple = get_text(store, object, attr::simple_name);
   if (!simple) return simple.status;
   std::string full = without_trailing_blanks(simple.value);
@@ -115,3 +142,5 @@ extern "C" int16_t _VXOBJCFULL_NAME(vxstore_handle store, int16_t /*class_id*/, 
   if (full.size() > longest_full_name) return msg::name_too_long;
   return set_text(store, object, attr::full_name, full);
 }
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "vxobj/nmuv.h"
 
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 
 #include "vxutil/errors.h"
@@ -62,6 +63,7 @@ struct Lists {
 
 int evaluate(const Lists& lists, Id changed, Class changed_class, std::uint16_t change,
              const vxstore_backlinks* links) {
+  if (links == nullptr) nmuv_raise(lists.context, msg::no_memory_for_list);  // all it can be
   if (links == nullptr) return 0;
   const Class listed = _NMUVFRC_FINDSUPERCLASS(lists.store, changed_class);
   nmuv_invlist_item item{0, changed, listed, change};
@@ -93,6 +95,11 @@ int evaluate(const Lists& lists, Id changed, Class changed_class, std::uint16_t 
   return counted;
 }
 
+struct Unlink {
+  vxstore_handle store;
+  void operator()(vxstore_backlinks* links) const noexcept { _NMOFBL_FREEBACKLINKS(store, links); }
+};
+
 // Follows the items of one list that were not followed yet, sweep by sweep.
 void follow(const Lists& lists, nmuv_invlist& list, std::uint16_t change) {
   bool added = true;
@@ -103,9 +110,10 @@ void follow(const Lists& lists, nmuv_invlist& list, std::uint16_t change) {
       const std::uint16_t end = slot.count;
       for (std::uint16_t i = slot.processed; i < end; ++i) {
         const Id object = slot.items[i].dependent;
-        vxstore_backlinks* links = _NMOGBL_GETBACKLINKS(lists.store, object, slot.class_id);
-        const int counted = evaluate(lists, object, slot.class_id, change, links);
-        _NMOFBL_FREEBACKLINKS(lists.store, links);
+        // Freed also when the evaluation raises.
+        const std::unique_ptr<vxstore_backlinks, Unlink> links(
+            _NMOGBL_GETBACKLINKS(lists.store, object, slot.class_id), Unlink{lists.store});
+        const int counted = evaluate(lists, object, slot.class_id, change, links.get());
         added = added || counted > 0;
       }
       slot.processed = end;
@@ -309,7 +317,7 @@ extern "C" void _NMUVNTCR_NOTIFYCREATE(void* host, vxstore_handle store, int32_t
 
 extern "C" int16_t _NMUVFRC_FINDSUPERCLASS(vxstore_handle store, int16_t class_id) {
   std::int16_t slots[9];
-  (void)_NMOCSPR_GETSUPERS(store, class_id, slots);
+  (void)checked(_NMOCSPR_GETSUPERS(store, class_id, slots));
   for (auto& slot : slots) {
     if (slot == -1) {
       slot = class_id;

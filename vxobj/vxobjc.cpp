@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "vxbas35w/vxbas35w.h"
@@ -278,7 +279,7 @@ extern "C" void _VXOBJCITF(int16_t /*unused1*/, int16_t /*unused2*/, vxobj_name_
 extern "C" void _VXOBJCIIV(void* host, vxstore_handle store, vxobj_name_entry** entries,
                            uint16_t* count, int32_t object, const vxobj_attribute* attribute,
                            int16_t /*unused1*/, int16_t /*unused2*/, vxobj_entry_filter filter,
-                           int32_t argument, int16_t with_none) {
+                           int32_t argument, int16_t with_none) try {
   *count = 0;
   *entries = nullptr;
   const auto ids = get_ids(store, object, attribute->attribute);
@@ -306,9 +307,11 @@ extern "C" void _VXOBJCIIV(void* host, vxstore_handle store, vxobj_name_entry** 
   }
   *entries = array;
   *count = filled;
+} catch (const std::bad_alloc&) {
+  // *entries and *count hold what was filled before
 }
 
-extern "C" void _VXOBJCHCN(void* host, vxstore_handle store) {
+extern "C" void _VXOBJCHCN(void* host, vxstore_handle store) try {
   const uint32_t version = _NMOGVN_GET_VERS_NUM(store);
   for (const auto* row = std::begin(vxobjcs); row->class_id != cls::defaults; ++row) {
     if (row->t(host, store, version, row->class_id, none) != VXOBJ_CONVERT_EACH) continue;
@@ -318,4 +321,6 @@ extern "C" void _VXOBJCHCN(void* host, vxstore_handle store) {
       (void)row->t(host, store, version, row->class_id, id);
     }
   }
+} catch (const std::bad_alloc&) {
+  // converted as far as memory allowed; the next start converts the rest
 }

@@ -21,12 +21,14 @@ char* copy_text(const std::string& text) {
   return copy;
 }
 
-int32_t* copy_ids(const std::vector<std::int32_t>& ids) {
-  if (ids.empty()) return nullptr;
-  auto* copy = static_cast<int32_t*>(vxutil_malloc(ids.size() * sizeof(int32_t)));
-  if (copy != nullptr) std::copy(ids.begin(), ids.end(), copy);
+int32_t* copy_ids(const std::int32_t* ids, std::size_t count) {
+  if (count == 0) return nullptr;
+  auto* copy = static_cast<int32_t*>(vxutil_malloc(count * sizeof(int32_t)));
+  if (copy != nullptr) std::copy(ids, ids + count, copy);
   return copy;
 }
+
+int32_t* copy_ids(const std::vector<std::int32_t>& ids) { return copy_ids(ids.data(), ids.size()); }
 
 // Fills a caller's record; 0 or VXSTORE_NO_MEMORY.
 int16_t export_value(const Value& from, vxstore_value& to) {
@@ -74,18 +76,31 @@ void say(char* text, size_t size, const std::string& reason) {
   text[length] = '\0';
 }
 
+// Runs the body of an exported function, which must never throw: running out of memory gives the
+// function's answer for it.
+template <class T, class Body>
+T guarded(T on_no_memory, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return on_no_memory;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 int16_t _NMOGIVN(vxstore_handle store, int16_t /*class_id*/, int16_t attribute, int32_t object,
                  vxstore_value* value) {
-  if (store == nullptr || value == nullptr) return VXSTORE_NO_OBJECT;
-  Value found;
-  if (const int status = store->model.read(object, attribute, found); status != 0) {
-    return static_cast<int16_t>(status);
-  }
-  return export_value(found, *value);
+  return guarded(int16_t{VXSTORE_NO_MEMORY}, [&]() -> int16_t {
+    if (store == nullptr || value == nullptr) return VXSTORE_NO_OBJECT;
+    Value found;
+    if (const int status = store->model.read(object, attribute, found); status != 0) {
+      return static_cast<int16_t>(status);
+    }
+    return export_value(found, *value);
+  });
 }
 
 int16_t _NMOSIVN(vxstore_handle store, int16_t /*class_id*/, int16_t attribute, int32_t object,
@@ -128,35 +143,37 @@ int16_t _NMOGIC(vxstore_handle store, int32_t object) {
 
 uint16_t _NMOLDN(vxstore_handle store, int16_t class_id, vxstore_filter filter, void* argument,
                  uint16_t sorted, char*** names, int32_t** ids) {
-  *names = nullptr;
-  *ids = nullptr;
-  if (store == nullptr) return 0;
-  std::vector<std::pair<std::string, std::int32_t>> kept;
-  for (auto id : store->model.instances(class_id)) {
-    if (filter != nullptr && filter(nullptr, store, id, argument) == 0) continue;
-    kept.emplace_back(full_name_of(store->model, id), id);
-    if (kept.size() == 0xFFFF) break;  // the most that a 16-bit count can tell
-  }
-  if (kept.empty()) return 0;
-  if ((sorted & 1) != 0) {
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-      return vxbas35w_compare_nocase(a.first, b.first) < 0;
-    });
-  }
-  auto** name_array = static_cast<char**>(vxutil_calloc(kept.size(), sizeof(char*)));
-  auto* id_array = static_cast<int32_t*>(vxutil_calloc(kept.size(), sizeof(int32_t)));
-  if (name_array == nullptr || id_array == nullptr) {
-    vxutil_free(name_array);
-    vxutil_free(id_array);
-    return 0;
-  }
-  for (size_t i = 0; i < kept.size(); ++i) {
-    name_array[i] = copy_text(kept[i].first);
-    id_array[i] = kept[i].second;
-  }
-  *names = name_array;
-  *ids = id_array;
-  return static_cast<uint16_t>(kept.size());
+  return guarded(uint16_t{0}, [&]() -> uint16_t {
+    *names = nullptr;
+    *ids = nullptr;
+    if (store == nullptr) return 0;
+    std::vector<std::pair<std::string, std::int32_t>> kept;
+    for (auto id : store->model.instances(class_id)) {
+      if (filter != nullptr && filter(nullptr, store, id, argument) == 0) continue;
+      kept.emplace_back(full_name_of(store->model, id), id);
+      if (kept.size() == 0xFFFF) break;  // the most that a 16-bit count can tell
+    }
+    if (kept.empty()) return 0;
+    if ((sorted & 1) != 0) {
+      std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return vxbas35w_compare_nocase(a.first, b.first) < 0;
+      });
+    }
+    auto** name_array = static_cast<char**>(vxutil_calloc(kept.size(), sizeof(char*)));
+    auto* id_array = static_cast<int32_t*>(vxutil_calloc(kept.size(), sizeof(int32_t)));
+    if (name_array == nullptr || id_array == nullptr) {
+      vxutil_free(name_array);
+      vxutil_free(id_array);
+      return 0;
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+      name_array[i] = copy_text(kept[i].first);
+      id_array[i] = kept[i].second;
+    }
+    *names = name_array;
+    *ids = id_array;
+    return static_cast<uint16_t>(kept.size());
+  });
 }
 
 void _NMOFRDN(vxstore_handle /*store*/, char** names, int32_t* ids, uint16_t count) {
@@ -168,8 +185,10 @@ void _NMOFRDN(vxstore_handle /*store*/, char** names, int32_t* ids, uint16_t cou
 }
 
 int32_t _NMOFDN(vxstore_handle store, int16_t class_id, const char* full_name) {
-  if (store == nullptr || full_name == nullptr) return vxstore_none_id;
-  return store->model.find_by_name(class_id, full_name);
+  return guarded(int32_t{vxstore_none_id}, [&]() -> int32_t {
+    if (store == nullptr || full_name == nullptr) return vxstore_none_id;
+    return store->model.find_by_name(class_id, full_name);
+  });
 }
 
 char* _NMOCDNI(vxstore_handle /*store*/, int16_t class_id) {
@@ -191,21 +210,25 @@ int32_t _NMONIN(vxstore_handle store, int16_t class_id) {
 }
 
 int16_t _NMORIN(vxstore_handle store, int32_t object) {
-  if (store == nullptr || object < vxstore_first_user_id) return VXSTORE_NO_OBJECT;
-  return store->model.remove(object) ? int16_t{0} : int16_t{VXSTORE_NO_OBJECT};
+  return guarded(int16_t{VXSTORE_NO_MEMORY}, [&]() -> int16_t {
+    if (store == nullptr || object < vxstore_first_user_id) return VXSTORE_NO_OBJECT;
+    return store->model.remove(object) ? int16_t{0} : int16_t{VXSTORE_NO_OBJECT};
+  });
 }
 
 int16_t _NMOSIN(vxstore_handle store, int16_t class_id, void* /*work*/, int32_t** ids,
                 uint16_t* count) {
-  *ids = nullptr;
-  *count = 0;
-  if (store == nullptr) return VXSTORE_NO_OBJECT;
-  const auto all = store->model.instances(class_id);
-  if (all.size() > 0xFFFF) return VXSTORE_TOO_LONG;
-  *ids = copy_ids(all);
-  if (*ids == nullptr && !all.empty()) return VXSTORE_NO_MEMORY;
-  *count = static_cast<uint16_t>(all.size());
-  return 0;
+  return guarded(int16_t{VXSTORE_NO_MEMORY}, [&]() -> int16_t {
+    *ids = nullptr;
+    *count = 0;
+    if (store == nullptr) return VXSTORE_NO_OBJECT;
+    const auto all = store->model.instances(class_id);
+    if (all.size() > 0xFFFF) return VXSTORE_TOO_LONG;
+    *ids = copy_ids(all);
+    if (*ids == nullptr && !all.empty()) return VXSTORE_NO_MEMORY;
+    *count = static_cast<uint16_t>(all.size());
+    return 0;
+  });
 }
 
 int16_t _NMOCIN(vxstore_handle /*store*/, const char* class_name) {
@@ -217,24 +240,28 @@ int16_t _NMOCIN(vxstore_handle /*store*/, const char* class_name) {
 }
 
 int16_t _NMOCIC(vxstore_handle store, int16_t /*class_id*/, int32_t object, int16_t new_class) {
-  if (store == nullptr) return VXSTORE_NO_OBJECT;
-  return static_cast<int16_t>(store->model.change_class(object, new_class));
+  return guarded(int16_t{VXSTORE_NO_MEMORY}, [&]() -> int16_t {
+    if (store == nullptr) return VXSTORE_NO_OBJECT;
+    return static_cast<int16_t>(store->model.change_class(object, new_class));
+  });
 }
 
 vxstore_name_record* _NMOGDN(vxstore_handle store, int32_t object) {
-  const auto* found = store == nullptr ? nullptr : store->model.find(object);
-  if (found == nullptr) return nullptr;
-  const auto name = full_name_of(store->model, object);
-  auto* record = static_cast<vxstore_name_record*>(vxutil_calloc(1, sizeof(vxstore_name_record)));
-  if (record == nullptr) return nullptr;
-  record->name = copy_text(name);
-  record->words[0] = static_cast<uint16_t>(name.size());
-  record->words[1] = static_cast<uint16_t>(found->class_id);
-  if (record->name == nullptr) {
-    _NMODDN(store, record);
-    return nullptr;
-  }
-  return record;
+  return guarded(static_cast<vxstore_name_record*>(nullptr), [&]() -> vxstore_name_record* {
+    const auto* found = store == nullptr ? nullptr : store->model.find(object);
+    if (found == nullptr) return nullptr;
+    const auto name = full_name_of(store->model, object);
+    auto* record = static_cast<vxstore_name_record*>(vxutil_calloc(1, sizeof(vxstore_name_record)));
+    if (record == nullptr) return nullptr;
+    record->name = copy_text(name);
+    record->words[0] = static_cast<uint16_t>(name.size());
+    record->words[1] = static_cast<uint16_t>(found->class_id);
+    if (record->name == nullptr) {
+      _NMODDN(store, record);
+      return nullptr;
+    }
+    return record;
+  });
 }
 
 void _NMODDN(vxstore_handle /*store*/, vxstore_name_record* record) {
@@ -260,41 +287,49 @@ const vxstore_class_record* _NMOGCL_GETCLASSLIST(vxstore_handle store) {
 }
 
 int16_t _NMOCSPR_GETSUPERS(vxstore_handle /*store*/, int16_t class_id, int16_t supers[9]) {
-  std::fill(supers, supers + 9, int16_t{-1});
-  if (vxstore::find_class(class_id) == nullptr) return VXSTORE_NO_CLASS;
-  const auto chain = Model::supers(class_id);
-  std::copy_n(chain.begin(), std::min<size_t>(chain.size(), 8), supers);
-  return 0;
+  return guarded(int16_t{VXSTORE_NO_MEMORY}, [&]() -> int16_t {
+    std::fill(supers, supers + 9, int16_t{-1});
+    if (vxstore::find_class(class_id) == nullptr) return VXSTORE_NO_CLASS;
+    const auto chain = Model::supers(class_id);
+    std::copy_n(chain.begin(), std::min<size_t>(chain.size(), 8), supers);
+    return 0;
+  });
 }
 
 vxstore_backlinks* _NMOGBL_GETBACKLINKS(vxstore_handle store, int32_t object,
                                         int16_t /*class_id*/) {
-  if (store == nullptr) return nullptr;
-  // One group for each class of the referrers, in the order of their first member.
-  std::vector<std::pair<int16_t, std::vector<int32_t>>> groups;
-  for (auto id : store->model.referrers(object)) {
-    if (id == object) continue;
-    const int16_t class_id = store->model.find(id)->class_id;
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [class_id](const auto& g) { return g.first == class_id; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {class_id, {}});
-    group->second.push_back(id);
-  }
-  auto* links = static_cast<vxstore_backlinks*>(vxutil_calloc(1, sizeof(vxstore_backlinks)));
-  if (links == nullptr) return nullptr;
-  if (groups.empty()) return links;
-  links->groups = static_cast<vxstore_backlink_group*>(
-      vxutil_calloc(groups.size(), sizeof(vxstore_backlink_group)));
-  if (links->groups == nullptr) {
-    vxutil_free(links);
-    return nullptr;
-  }
-  for (const auto& [class_id, ids] : groups) {
-    auto& group = links->groups[links->count++];
-    group.count = static_cast<uint16_t>(std::min<size_t>(ids.size(), 0xFFFF));
-    group.ids = copy_ids(std::vector<int32_t>(ids.begin(), ids.begin() + group.count));
-  }
-  return links;
+  return guarded(static_cast<vxstore_backlinks*>(nullptr), [&]() -> vxstore_backlinks* {
+    if (store == nullptr) return nullptr;
+    // One group for each class of the referrers, in the order of their first member.
+    std::vector<std::pair<int16_t, std::vector<int32_t>>> groups;
+    for (auto id : store->model.referrers(object)) {
+      if (id == object) continue;
+      const int16_t class_id = store->model.find(id)->class_id;
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [class_id](const auto& g) { return g.first == class_id; });
+      if (group == groups.end()) group = groups.insert(groups.end(), {class_id, {}});
+      group->second.push_back(id);
+    }
+    auto* links = static_cast<vxstore_backlinks*>(vxutil_calloc(1, sizeof(vxstore_backlinks)));
+    if (links == nullptr) return nullptr;
+    if (groups.empty()) return links;
+    links->groups = static_cast<vxstore_backlink_group*>(
+        vxutil_calloc(groups.size(), sizeof(vxstore_backlink_group)));
+    if (links->groups == nullptr) {
+      vxutil_free(links);
+      return nullptr;
+    }
+    for (const auto& [class_id, ids] : groups) {
+      auto& group = links->groups[links->count++];
+      group.count = static_cast<uint16_t>(std::min<size_t>(ids.size(), 0xFFFF));
+      group.ids = copy_ids(ids.data(), group.count);
+      if (group.ids == nullptr) {  // out of memory: no half list
+        _NMOFBL_FREEBACKLINKS(store, links);
+        return static_cast<vxstore_backlinks*>(nullptr);
+      }
+    }
+    return links;
+  });
 }
 
 void _NMOFBL_FREEBACKLINKS(vxstore_handle /*store*/, vxstore_backlinks* links) {

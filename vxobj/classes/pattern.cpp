@@ -1,12 +1,45 @@
 #include "vxobj/classes/pattern.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace vxobj {
 
+std::int16_t legal_of(vxstore_handle store, Id object, Attribute attribute,
+                      std::span<const Legal> lists, const Listing& out, std::uint16_t flags);
+
+namespace {
+
+// A method answers with a number and never throws: running out of memory is a number too.
+template <class Body>
+std::int16_t answering(std::int16_t on_no_memory, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return on_no_memory;
+  }
+}
+
+std::int16_t checks(const Validation& validation, std::span<const Check> rules,
+                    std::int16_t* at_fault);
+std::int16_t defaults_of(const Derivation& derivation, const Defaults& defaults);
+
+}  // namespace
+
 std::int16_t run_checks(const Validation& validation, std::span<const Check> rules,
                         std::int16_t* at_fault) {
+  return answering(VXSTORE_NO_MEMORY, [&] { return checks(validation, rules, at_fault); });
+}
+
+std::int16_t run_defaults(const Derivation& derivation, const Defaults& defaults) {
+  return answering(0, [&] { return defaults_of(derivation, defaults); });
+}
+
+namespace {
+
+std::int16_t checks(const Validation& validation, std::span<const Check> rules,
+                    std::int16_t* at_fault) {
   if (at_fault != nullptr) *at_fault = -1;
   const auto fail = [at_fault](Attribute attribute, std::int16_t answer) {
     if (answer != 0 && at_fault != nullptr) *at_fault = attribute;
@@ -29,7 +62,7 @@ std::int16_t run_checks(const Validation& validation, std::span<const Check> rul
   return 0;
 }
 
-std::int16_t run_defaults(const Derivation& derivation, const Defaults& defaults) {
+std::int16_t defaults_of(const Derivation& derivation, const Defaults& defaults) {
   for (const auto& rule : defaults.rules) {
     if (rule.attribute == derivation.attribute) return rule.run(derivation);
   }
@@ -49,6 +82,8 @@ std::int16_t run_defaults(const Derivation& derivation, const Defaults& defaults
   }
   return 0;
 }
+
+}  // namespace
 
 std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
                                std::uint16_t counts) {
@@ -83,6 +118,12 @@ std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t 
 
 std::int16_t run_legal(vxstore_handle store, Id object, Attribute attribute,
                        std::span<const Legal> lists, const Listing& out, std::uint16_t flags) {
+  list_nothing(out);
+  return answering(0, [&] { return legal_of(store, object, attribute, lists, out, flags); });
+}
+
+std::int16_t legal_of(vxstore_handle store, Id object, Attribute attribute,
+                      std::span<const Legal> lists, const Listing& out, std::uint16_t flags) {
   for (const auto& entry : lists) {
     if (entry.attribute != attribute) continue;
     const std::uint16_t sorting = entry.sort_by_flags ? flags : std::uint16_t{0};

@@ -116,33 +116,38 @@ struct Change {
   vxutil_global_context* context;
   Id object;
   uint16_t change_flags;
+  bool carry_out;
 };
 
-Host::Consequences Host::change(Id object, uint16_t change_flags) {
+Host::Consequences Host::change(Id object, uint16_t change_flags, bool carry_out) {
   Consequences consequences;
-  Change call{&consequences, store_, context_, object, change_flags};
+  Change call{&consequences, store_, context_, object, change_flags, carry_out};
   consequences.error = vxutil_err_protect(
       context_,
       [](void* argument) {
         auto& c = *static_cast<Change*>(argument);
         nmuv_invlist deleted{}, invalid{}, updated{};
-        vxstore_backlinks* links =
-            _NMOGBL_GETBACKLINKS(c.store, c.object, _NMOGIC(c.store, c.object));
-        struct Free {
+        struct Free {  // what a raise leaves behind
+          vxstore_handle store;
+          vxstore_backlinks* links;
           nmuv_invlist* lists[3];
           ~Free() {
+            _NMOFBL_FREEBACKLINKS(store, links);
             for (auto* list : lists) _NMUVF_FREEINVLIST(list);
           }
-        } free_lists{{&deleted, &invalid, &updated}};
+        } owned{c.store,
+                _NMOGBL_GETBACKLINKS(c.store, c.object, _NMOGIC(c.store, c.object)),
+                {&deleted, &invalid, &updated}};
         (void)_NMUVINT_INVLISTINIT(nullptr, c.context, c.store, c.object,
                                    _NMOGIC(c.store, c.object), c.change_flags, &deleted, &invalid,
-                                   &updated, links);
-        _NMOFBL_FREEBACKLINKS(c.store, links);
+                                   &updated, owned.links);
         (void)_NMUVFA_INVLISTFINDALL(c.context, nullptr, c.store, &deleted, &invalid, &updated);
         c.out->deleted = dependents(deleted);
         c.out->invalid = dependents(invalid);
         c.out->updated = dependents(updated);
-        _NMUVCARRY_CARRYOUT(nullptr, c.store, 0, 0, 0, 0, &deleted, &invalid, &updated);
+        if (c.carry_out) {
+          _NMUVCARRY_CARRYOUT(nullptr, c.store, 0, 0, 0, 0, &deleted, &invalid, &updated);
+        }
         return 0;
       },
       &call);

@@ -50,7 +50,7 @@ class Host {
     std::vector<Id> deleted, invalid, updated;
     int error = 0;
   };
-  Consequences change(Id object, uint16_t change_flags);
+  Consequences change(Id object, uint16_t change_flags, bool carry_out = true);
   /// Deletes an object with everything that goes with it, as a host does.
   Consequences remove(Id object);
 

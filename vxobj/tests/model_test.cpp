@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/support/allocations.h"
 #include "vxobj/tests/network.h"
 
 namespace test {
@@ -117,6 +118,20 @@ TEST(Model, ALongChainOfDependentsStopsAfterThirtyTwoSweeps) {
     EXPECT_EQ(followed.error, error) << depth;
     EXPECT_EQ(vxutil_err_code_at(net.context(), 0), error) << depth;
   }
+}
+
+TEST(Model, RunningOutOfMemoryWhileFollowingAChangeRaisesANumber) {
+  Network net;
+  const Id east = net.make_zone("east", root_zone);
+  const Id sales = net.make_community("sales", east);
+  net.make_service(listener_class, net.make_node("alpha", sales));
+
+  const auto tried =
+      test::fail_each_allocation([&] { return net.change(east, VXOBJ_DELETED, false).error; },
+                                 {14, 1001, 3 /* out of memory in the host's region */});
+
+  EXPECT_GT(tried, 20u);
+  EXPECT_TRUE(net.exists(sales)) << "nothing was carried out";
 }
 
 TEST(Model, ASavedModelReadsBackEqual) {
