@@ -319,7 +319,8 @@ void Model::index(std::int32_t id, std::int16_t attribute, const Value& value, i
     auto& times = links[{attribute, id}];
     times += step;
     if (times <= 0) links.erase({attribute, id});
-    if (links.empty()) referrers_.erase(target);
+    // An empty map stays until its target goes: giving back the buckets of a large one costs the
+    // allocator a pass over everything freed before.
   }
 }
 
