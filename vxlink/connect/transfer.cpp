@@ -77,13 +77,15 @@ int send(ztv_connection& connection, ztv_handle& handle, std::uint8_t* data, std
   bool failed = false;
   const std::uint16_t frame = connection.send_buffer.size;
   while (remaining > 0 && !failed) {
-    if (handle.cursor == handle.bound && remaining >= frame) {
-      // Whole buffers need no copy: they go out as they would from the send buffer.
-      std::uint16_t whole = remaining - remaining % frame;
-      failed = send_to_session(connection, DataOp::send, data, &whole, 0) != 0;
+    if (frame > 0 && handle.cursor == handle.bound && remaining >= frame) {
+      // A send of whole buffers needs no copy: it goes out at once, its short end with it, in as
+      // few writes as the session layer can make.
+      std::uint16_t count = remaining;
+      failed =
+          send_to_session(connection, DataOp::send, data, &count, vxsess::data_flag::push) != 0;
       if (!failed) {
-        data += whole;
-        remaining = static_cast<std::uint16_t>(remaining - whole);
+        data += count;
+        remaining = 0;
       }
       if (connection.posted != Posted::none) {
         trace(Level::detail, "ztvqsn: sent data, but found interrupt posted\n");

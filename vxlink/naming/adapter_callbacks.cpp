@@ -7,6 +7,7 @@
 
 #include "vxlink/names/values.h"
 #include "vxlink/naming.h"
+#include "vxlink/naming/buffers.h"
 #include "vxlink/naming/naming_errors.h"
 #include "vxutil/trace.h"
 
@@ -25,13 +26,6 @@ constexpr MetaType meta_types[] = {
     {"oct.smd", NNF_DATA_OCTET}, {"meta.smd", NNF_DATA_META},       {"nv.smd", NNF_DATA_NVSTR},
     {"dn.smd", NNF_DATA_DOMAIN}, {"ctxt.smd", NNF_DATA_CTEXT},
 };
-
-bool same_name(std::string_view given, std::string_view lower) {
-  return given.size() == lower.size() &&
-         std::equal(given.begin(), given.end(), lower.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
 
 std::string_view text_of(const char* text, std::uint16_t length) {
   if (text == nullptr) return {};
@@ -71,6 +65,16 @@ bool read_meta(std::string_view text, std::uint8_t& type, std::uint16_t& flags) 
   return true;
 }
 
+// Runs a value's constructor; whatever it raises, which can only be a lack of memory, is NNC 400.
+template <class Constructor>
+bool constructed(vxutil_global_context& context, Constructor&& constructor) {
+  try {
+    return constructor();
+  } catch (const vxutil::Raised&) {
+    vxutil_err_raise(context, nnf::nnc_error::no_memory);
+  }
+}
+
 // Builds the value of an answer, or raises the builder's error.
 void build_value(vxutil_global_context& context, std::uint8_t data_type, std::string_view data,
                  nng_value& value) {
@@ -79,22 +83,30 @@ void build_value(vxutil_global_context& context, std::uint8_t data_type, std::st
     case NNF_DATA_TEXT:
     case NNF_DATA_NVSTR:
     case NNF_DATA_CTEXT:
-      if (!nng_make_text_value(context, data_type, data, value)) {
+      if (!constructed(context,
+                       [&] { return nng_make_text_value(context, data_type, data, value); })) {
         vxutil_err_raise(context, bad_text_value, {data});
       }
       return;
-    case NNF_DATA_OCTET: (void)nng_make_octet_value(context, vxutil::as_bytes(data), value); return;
+    case NNF_DATA_OCTET:
+      (void)constructed(
+          context, [&] { return nng_make_octet_value(context, vxutil::as_bytes(data), value); });
+      return;
     case NNF_DATA_ADDR:
-      if (!nng_make_addr_value(context, data, value))
+      if (!constructed(context, [&] { return nng_make_addr_value(context, data, value); })) {
         vxutil_err_raise(context, bad_address_value, {data});
+      }
       return;
     case NNF_DATA_DOMAIN:
-      if (!nng_make_domain_value(context, data, value)) vxutil_err_raise(context, bad_name, {data});
+      if (!constructed(context, [&] { return nng_make_domain_value(context, data, value); })) {
+        vxutil_err_raise(context, bad_name, {data});
+      }
       return;
     case NNF_DATA_META: {
       std::uint8_t type = 0;
       std::uint16_t flags = 0;
-      if (!read_meta(data, type, flags) || !nng_make_meta_value(context, type, flags, value)) {
+      if (!read_meta(data, type, flags) ||
+          !constructed(context, [&] { return nng_make_meta_value(context, type, flags, value); })) {
         vxutil_err_raise(context, bad_meta_value);
       }
       return;
@@ -121,7 +133,7 @@ extern "C" void _NNFCAGMD(vxutil_global_context* context, const char* type, std:
   const std::string name(text_of(type, length));
   trace(Level::dump, "Attempting to find metadata for type %s \n", name.c_str());
   for (const MetaType& meta : meta_types) {
-    if (same_name(name, meta.name)) {
+    if (nnf::same_name(name, meta.name)) {
       trace(Level::detail, "Attribute name %s is a predefined meta type, syntax is %d.\n",
             name.c_str(), static_cast<int>(meta.syntax));
       *syntax = meta.syntax;

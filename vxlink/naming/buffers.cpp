@@ -21,14 +21,15 @@ int copy_to_buffer(vxutil_global_context& context, char* buffer, std::uint16_t s
   return 0;
 }
 
-namespace {
-
-bool same_letters(std::string_view left, std::string_view right) {
+bool same_name(std::string_view left, std::string_view right) {
   return left.size() == right.size() &&
          std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == b;
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
          });
 }
+
+namespace {
 
 std::string_view without_quotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -42,7 +43,7 @@ std::string_view without_quotes(std::string_view value) {
 
 bool is_version_one(const vxutil_nv_binding& tree) {
   const auto protocol = vxutil_nv_get_value(tree, "ADDRESS/PROTOCOL");
-  return protocol && same_letters(*protocol, "TARVIXV1");
+  return protocol && same_name(*protocol, "TARVIXV1");
 }
 
 bool translate_address(vxutil_global_context& context, std::string_view text, std::string_view name,

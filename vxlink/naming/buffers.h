@@ -8,6 +8,9 @@
 
 namespace nnf {
 
+/// Whether two texts are the same, case aside.
+[[nodiscard]] bool same_name(std::string_view left, std::string_view right);
+
 /// Copies a text and a NUL into a caller's buffer; 404, recorded, when it does not fit, and the
 /// buffer is left as it was.
 int copy_to_buffer(vxutil_global_context& context, char* buffer, std::uint16_t size,

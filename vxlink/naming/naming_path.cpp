@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "vxlink/naming/buffers.h"
 #include "vxlink/naming/naming_errors.h"
 #include "vxutil/parameters.h"
 #include "vxutil/trace.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr const char* path_key = "names.directory_path";
 constexpr const char* other_path_key = "native_names.directory_path";
-
-bool same_name(std::string_view left, std::string_view right) {
-  return left.size() == right.size() &&
-         std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 // A path of one method, written without parentheses, is that method alone.
 vxutil::Result<std::size_t> path_length(vxutil_global_context& context, const char* key) {

@@ -7,9 +7,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "vxutil/context.h"
 
@@ -263,6 +267,16 @@ TEST_F(Naming, ReadsAChangedNamesFileAtTheNextStart) {
   EXPECT_EQ(resolve("sales").address, local_sales);
 }
 
+TEST_F(Naming, LooksAtAFileThatItHasJustReadNoSooner) {
+  home_.add_name("sales", sales);
+  EXPECT_EQ(resolve("sales").address, sales);
+
+  home_.write("network/admin/ktpnames.zlk", "sales = " + std::string(local_sales) + "\n");
+
+  // Within the same framework and two seconds, the first reading holds.
+  EXPECT_EQ(resolve("sales").address, sales);
+}
+
 TEST_F(Naming, TearsDownOnceAndThenHasNothingToTearDown) {
   EXPECT_EQ(_NNFSDEI(context_.get()), 403);
   EXPECT_EQ(error_at(0), 403);
@@ -297,6 +311,64 @@ TEST_F(Naming, DumpsANamesFileIntoTheTraceAfterEachLoad) {
   EXPECT_THAT(trace, HasSubstr("--- " + system_file + " TABLE HAS THE FOLLOWING CONTENTS ---"));
   EXPECT_THAT(trace, HasSubstr("sales = " + std::string(sales)));
   EXPECT_THAT(trace, HasSubstr("--- END " + system_file + " TABLE ---"));
+}
+
+bool loaded(std::string_view library) {
+  std::ostringstream maps;
+  maps << std::ifstream("/proc/self/maps").rdbuf();
+  return maps.str().find(library) != std::string::npos;
+}
+
+TEST_F(Naming, FreesTheLibrariesOfAStartThatFails) {
+  install_adapter(TEST_ADAPTER);
+  use_parameters("NAMES.DEFAULT_DOMAIN = bad..domain\n");
+
+  EXPECT_EQ(resolve("sales").result, 401);
+
+  EXPECT_EQ(context_->naming, nullptr);
+  EXPECT_FALSE(loaded("naming_test_adapter"));
+}
+
+TEST_F(Naming, FreesTheLibrariesAtTeardown) {
+  install_adapter(TEST_ADAPTER);
+  EXPECT_THAT(installed(), testing::Contains("NOVELL"));
+  EXPECT_TRUE(loaded("naming_test_adapter"));
+
+  EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+
+  EXPECT_FALSE(loaded("naming_test_adapter"));
+}
+
+TEST_F(Naming, SurvivesEachAllocationThatFails) {
+  install_adapter(TEST_ADAPTER);
+  use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES, NOVELL)\n");
+  ::setenv("NAMING_TEST_ANSWERS", "a:(DESCRIPTION=(A=1))", 1);
+  home_.add_name("orders", sales);  // read, but no help
+
+  std::array<char, 256> name{};
+  std::array<char, 4096> address{};
+  std::array<char, 256> answered{};
+  std::uint16_t address_length = 0;
+  std::uint16_t answered_length = 0;
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        std::strcpy(name.data(), "sales");
+        std::uint16_t name_length = 5;
+        const int result = _NNFSN2A(context_.get(), name.data(), 256, &name_length, address.data(),
+                                    4096, &address_length, answered.data(), 256, &answered_length);
+        if (result == 0) {
+          EXPECT_EQ(std::string_view(address.data(), address_length), "(DESCRIPTION=(A=1))");
+        }
+        if (context_->naming) {
+          EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+        }
+        vxutil_err_clear(context_.get());
+        return result;
+      },
+      // 0 when only the names files ran out of memory; 3 is the utility layer's own number for it
+      {0, vxutil::error::no_memory, 400, 401, 406});
+
+  EXPECT_GT(failures, 10U);
 }
 
 class NamesServerLookup : public Naming {

@@ -31,7 +31,12 @@ int init(vxutil_global_context* context, nnf_adapter* adapter) {
         return 0;
       },
       &both);
-  if (failed != 0) return failed;
+  if (failed != 0) {
+    _NNFCMMDE(context, &state->memory);
+    _NNFCRDE(context, &state->answers);
+    vxutil_free(state);
+    return failed;
+  }
   adapter->private_state = state;
   return 0;
 }
