@@ -33,7 +33,7 @@ constexpr std::uint32_t default_pool_size = 2;
 constexpr std::uint32_t min_pool_size = 3;
 constexpr std::uint32_t max_pool_size = 256;
 
-void configure(nnc_client& client, nnc_config& config) {
+void configure(nnc_client& client, nnc_config& config, std::uint16_t suggestion) {
   vxutil_global_context& context = *client.context;
   const TraceScope trace(context, function, vxutil::Marks::none);
   ++client.references;
@@ -57,8 +57,10 @@ void configure(nnc_client& client, nnc_config& config) {
 
   nncp_read_preferred_servers(client);
 
-  const std::uint32_t connections =
-      std::max<std::uint32_t>(default_open_connections, config.server_count);
+  // The caller's suggestion, when it makes one, stands for the usual 10.
+  const std::uint32_t suggested = suggestion & 0xFF;
+  const std::uint32_t connections = std::max<std::uint32_t>(
+      suggested != 0 ? suggested : default_open_connections, config.server_count);
   nngsini_init_streams(client,
                        static_cast<std::int16_t>(nncp_get_number_param(
                            client, "names.max_open_connections", connections, min_open_connections,
@@ -95,7 +97,6 @@ nnc_client* nncp_client(vxutil_global_context* context) {
 }
 
 int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::uint16_t suggestion) {
-  (void)suggestion;  // every caller passes 0: the default of the open connections holds
   if (context == nullptr) return no_context;
   *out = context->names_client.get();
   if (*out != nullptr && (*out)->config) return 0;
@@ -120,7 +121,7 @@ int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::ui
   nncpmlf_make_local_addrfile(*context, client.config->local_names);
   nncpmsf_make_sys_addrfile(*context, client.config->system_names);
   const int failed = vxutil::protect(*context, no_memory, [&] {
-    configure(client, *client.config);
+    configure(client, *client.config, suggestion);
     return 0;
   });
   if (failed == 0) return 0;
