@@ -70,16 +70,20 @@ void clear_slot(nngs_stream& slot) {
   slot.connection.line_state = 0;
 }
 
-nngs_stream& of(void* user) { return *static_cast<nngs_stream*>(user); }
+/// The stream behind a codec function; its address must be a text.
+nngs_stream& stream_of(void* user, ErrorCode wrong_kind) {
+  nngs_stream& stream = *static_cast<nngs_stream*>(user);
+  if (stream.where.kind != nngs_address_text) {
+    vxutil_err_raise(context_of(*stream.owner), wrong_kind, {stream.where.kind});
+  }
+  return stream;
+}
 
 int nngsrd_read_stream(void* user, std::uint8_t* buffer, std::uint16_t count) {
-  nngs_stream& stream = of(user);
+  nngs_stream& stream = stream_of(user, bad_receive_address);
   nnc_client& client = *stream.owner;
   const TraceScope trace(client.context, "nngsrd_read_stream", vxutil::Marks::none);
   trace(Level::dump, "want %u octets...\n", unsigned{count});
-  if (stream.where.kind != nngs_address_text) {
-    vxutil_err_raise(context_of(client), bad_receive_address, {stream.where.kind});
-  }
   std::uint16_t remaining = count;
   do {
     std::uint16_t received = remaining;
@@ -106,13 +110,10 @@ int nngsrd_read_stream(void* user, std::uint8_t* buffer, std::uint16_t count) {
 }
 
 int nngswrt_write_stream(void* user, const std::uint8_t* buffer, std::uint16_t count) {
-  nngs_stream& stream = of(user);
+  nngs_stream& stream = stream_of(user, bad_send_address);
   nnc_client& client = *stream.owner;
   const TraceScope trace(client.context, "nngswrt_write_stream", vxutil::Marks::none);
   trace(Level::dump, "sending %u octets\n", unsigned{count});
-  if (stream.where.kind != nngs_address_text) {
-    vxutil_err_raise(context_of(client), bad_send_address, {stream.where.kind});
-  }
   std::uint8_t type = static_cast<std::uint8_t>(vxsess::FrameType::data);
   std::uint16_t sent = count;
   if (vxsess_data_op(stream.connection, vxsess::DataOp::send, const_cast<std::uint8_t*>(buffer),
@@ -123,11 +124,8 @@ int nngswrt_write_stream(void* user, const std::uint8_t* buffer, std::uint16_t c
 }
 
 int nngs_flush_stream(void* user) {
-  nngs_stream& stream = of(user);
+  nngs_stream& stream = stream_of(user, bad_flush_address);
   nnc_client& client = *stream.owner;
-  if (stream.where.kind != nngs_address_text) {
-    vxutil_err_raise(context_of(client), bad_flush_address, {stream.where.kind});
-  }
   std::uint8_t type = static_cast<std::uint8_t>(vxsess::FrameType::data);
   if (vxsess_data_op(stream.connection, vxsess::DataOp::send, nullptr, nullptr, &type,
                      vxsess::data_flag::push) != 0) {
