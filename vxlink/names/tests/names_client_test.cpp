@@ -410,6 +410,26 @@ TEST_F(NamesClient, ClosesTheFirstStreamWhenTheCacheIsFull) {
   EXPECT_FALSE(nngs_find_stream_by_addr(names, {nngs_address_text, a.address()}));
 }
 
+TEST_F(NamesClient, CallsAServiceDescriptionThroughItsAddressAlone) {
+  test::NamesServer server;
+  use_parameters(servers({server.address()}));
+  const std::string description =
+      "(DESCRIPTION=" + server.address() + "(CONNECT_DATA=(RPC=(PROGRAM=names))))";
+  nngs_address asked{nngs_address_text, description};
+
+  const int result = vxutil::protect(*context_, {}, [&] {
+    (void)nngsget_get_stream(client(), asked);
+    return 0;
+  });
+
+  ASSERT_EQ(result, 0) << errors();
+  EXPECT_EQ(asked.text, server.address());
+  EXPECT_THAT(server.next_report(), Not(HasSubstr("CONNECT_DATA")));
+  // The stream keeps the text as it was asked for.
+  EXPECT_TRUE(nngs_find_stream_by_addr(client(), {nngs_address_text, description}));
+  EXPECT_FALSE(nngs_find_stream_by_addr(client(), asked));
+}
+
 TEST_F(NamesClient, RefusesAnAddressTooLongForTheCallBeforeSendingAnything) {
   use_parameters(servers({"(ADDRESS=(PROTOCOL=tcp)(HOST=127.0.0.1)(PORT=1))"}));
   const std::string host(nngs_descriptor_room, 'h');
