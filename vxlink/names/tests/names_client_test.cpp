@@ -97,6 +97,8 @@ TEST_F(NamesClient, ResolvesANameOnAServerAndKeepsItsStreamForTheNext) {
   EXPECT_THAT(trace, HasSubstr("cache miss, opening new stream"));
   EXPECT_THAT(trace, HasSubstr("cache hit, stream UID 1"));
   EXPECT_THAT(trace, HasSubstr("(connection was open)"));
+  EXPECT_THAT(trace, HasSubstr("SENT to:\t" + server.address()));
+  EXPECT_THAT(trace, HasSubstr("RECEIVED from:\t" + server.address()));
 }
 
 TEST_F(NamesClient, AnswersForTheNamingPathWhenTheNamesFileLacksTheName) {
