@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vxlsrv/bridge95/vxbrg95.h"
-#include "vxlsrv/vxlsrv.h"
+#include "vxxport/local_adapter.h"
 
 // The adapter's own records, and the table of the operations that differ from system to system.
 

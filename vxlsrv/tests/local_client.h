@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "system/module.h"
-#include "vxlsrv/vxlsrv.h"
+#include "vxxport/local_adapter.h"
 
 // The adapter as the transport layer reaches it: loaded from the home and called through the
 // vector that its entry hands out.

@@ -7,9 +7,10 @@
 #include "vxutil/name_value.h"
 #include "vxutil/vxutil.h"
 
-// The records that the transport layer shares with the local-server adapter, and the adapter's one
-// entry. Every slot of the operation vector gives 0 for success and -1 for failure; the number of a
-// failure, where there is one, is in the error record.
+// The records that the transport layer shares with the local-server adapter, which it loads at run
+// time for kvq addresses, and the adapter's one entry. Every slot of the operation vector gives 0
+// for success and -1 for failure; the number of a failure, where there is one, is in the error
+// record.
 
 /// A failure of the adapter as the transport layer sees it.
 struct vxxport_error {
