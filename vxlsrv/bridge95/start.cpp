@@ -35,13 +35,15 @@ std::optional<sys::Module> load_starter() {
 }
 
 /// Takes the instance name out of the first argument string: what follows the program's name.
-std::string take_instance(char* arguments) {
-  if (arguments == nullptr) return {};
+/// Nothing when it is too long for the starter, which would otherwise start another instance.
+std::optional<std::string> take_instance(char* arguments) {
+  if (arguments == nullptr) return std::string();
   char* found = std::strstr(arguments, database_program.data());
-  if (found == nullptr) return {};
+  if (found == nullptr) return std::string();
   char* instance = found + database_program.size();
   const std::size_t length = std::strlen(instance);
-  std::string name(instance, std::min(length, instance_limit - 1));
+  if (length >= instance_limit) return std::nullopt;
+  std::string name(instance, length);
   std::memset(instance, ' ', length);
   return name;
 }
@@ -150,7 +152,9 @@ int start_server(const char* program, std::uint32_t program_length, char* argume
   std::optional<sys::Module> starter;
   std::string instance;
   if (database) {
-    instance = take_instance(arguments);
+    auto taken = take_instance(arguments);
+    if (!taken) return error_name_too_long;
+    instance = std::move(*taken);
     if (database_start_wanted()) {
       if (const int failure = start_database(instance, starter); failure != 0) return failure;
     }

@@ -10,7 +10,7 @@ namespace vxlsrv::bridge95 {
 /// Results of the start, which the call reports as its own errors.
 enum StartFailure : int {
   error_system_call = 102,    ///< a system call failed, or the starter refused the command
-  error_name_too_long = 103,  ///< a program name of 512 characters or more
+  error_name_too_long = 103,  ///< a program or instance name of 512 characters or more
   error_refused = 9270,       ///< the starter refused for another reason
 };
 

@@ -17,9 +17,10 @@ LoadedAdapter::LoadedAdapter() : module_(sys::Module::load(sys::module_path("vxl
   if (entry != nullptr) entry_result = entry(nullptr, &descriptor);
 }
 
-Address::Address(std::string program, const std::vector<std::string>& arguments)
+Address::Address(std::string program, const std::vector<std::string>& arguments, bool name_first)
     : program_(std::move(program)) {
-  std::vector<std::string> all = {program_};
+  std::vector<std::string> all;
+  if (name_first) all.push_back(program_);
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<std::size_t> starts;
   for (const auto& argument : all) {

@@ -31,7 +31,9 @@ class LoadedAdapter {
 /// with the program's own name.
 class Address {
  public:
-  explicit Address(std::string program, const std::vector<std::string>& arguments = {});
+  /// With `name_first` false the arguments are the whole list, without the program's name.
+  explicit Address(std::string program, const std::vector<std::string>& arguments = {},
+                   bool name_first = true);
   Address(const Address&) = delete;
   Address& operator=(const Address&) = delete;
 

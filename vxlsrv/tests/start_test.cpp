@@ -1,0 +1,199 @@
+// How the server of a connection is started: the database server through its starter, and the
+// limits on what an address may ask for.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "system/shared_memory.h"
+#include "tests/support/child.h"
+#include "tests/support/home.h"
+#include "vxlsrv/tests/local_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::Address;
+using test::LoadedAdapter;
+using test::LocalCall;
+
+constexpr std::uint16_t start_failed = 102;
+constexpr std::uint16_t no_channel = 517;
+constexpr std::uint16_t start_refused = 519;
+
+/// A home on the shared-memory path whose server folder holds the database server, which is the
+/// echo server under another name, and a database starter that leaves the file 2task behind.
+class DatabaseStart : public testing::Test {
+ protected:
+  DatabaseStart() {
+    const auto echo = fs::read_symlink(home_.path("server/echo_server"));
+    fs::create_symlink(echo, home_.path("server/zelkor73"));
+    fs::create_symlink(echo, home_.path("server/ZELKOR73"));
+    fs::create_symlink("/bin/touch", home_.path("server/zstart73"));
+  }
+  ~DatabaseStart() override { ::unsetenv("ZELKOR_SYSTEM"); }
+
+  static bool choose_system() { return ::setenv("ZELKOR_SYSTEM", "95", 1) == 0; }
+
+  [[nodiscard]] bool database_started() const { return fs::exists(home_.path("work/2task")); }
+
+  /// The state of the database start as a client that is starting it holds it.
+  static sys::SharedMemory mark_start(std::uint32_t starter) {
+    auto state = sys::SharedMemory::create("IS_DB_UP", 16);
+    if (!state) throw std::runtime_error("no IS_DB_UP");
+    std::memcpy(state->bytes().data(), "Starting...", 12);
+    std::memcpy(state->bytes().data() + 12, &starter, 4);
+    return std::move(*state);
+  }
+
+  const test::Home home_;
+  const bool chosen_ = choose_system();
+  const LoadedAdapter adapter_;
+};
+
+TEST_F(DatabaseStart, StartsTheDatabaseServerOfAnInstance) {
+  Address address("zelkor73", {"zelkor73ORCL", "raw", "LOCAL=YES"}, false);
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  EXPECT_STREQ(address.record.arguments[0], "zelkor73     raw LOCAL=YES")
+      << "the instance name is blanked out and the arguments joined";
+  ASSERT_EQ(call.write("query"), 0);
+  int result = -1;
+  EXPECT_EQ(call.read(100, result), "query");
+  EXPECT_FALSE(database_started()) << "only database_startup = AUTO starts the database";
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
+TEST_F(DatabaseStart, StartsTheDatabaseFirstWhenTheConfigurationSaysAuto) {
+  home_.set_parameters("database_startup = auto\n");
+  Address address("zelkor73", {"zelkor73ORCL", "raw", "LOCAL=YES"}, false);
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  EXPECT_TRUE(database_started());
+  EXPECT_FALSE(sys::SharedMemory::open("IS_DB_UP")) << "the start is over";
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
+TEST_F(DatabaseStart, LeavesAStartInProgressToItsStarterButTakesOverFromADeadOne) {
+  home_.set_parameters("database_startup = AUTO\n");
+  Address address("zelkor73", {"zelkor73ORCL", "raw", "LOCAL=YES"}, false);
+  {
+    const auto state = mark_start(static_cast<std::uint32_t>(::getpid()));
+    LocalCall call;
+    ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+    EXPECT_FALSE(database_started());
+    EXPECT_EQ(call.disconnect(), 0);
+  }
+  const auto state = mark_start(0x7ffffff0);  // a process that no longer runs
+  Address again("zelkor73", {"zelkor73ORCL", "raw", "LOCAL=YES"}, false);
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, again), 0) << call.error.number;
+  EXPECT_TRUE(database_started());
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
+TEST_F(DatabaseStart, AsksTheThreadsMemoryWhetherTheServerIsLocal) {
+  Address without("zelkor73", {"zelkor73ORCL", "raw"}, false);
+  LocalCall refused;
+  EXPECT_EQ(refused.connect(adapter_, without), -1);
+  EXPECT_EQ(refused.error.number, start_failed) << "no LOCAL=YES and no memory to ask";
+
+  char name[32];
+  std::snprintf(name, sizeof(name), "tmem%lX", static_cast<unsigned long>(::syscall(SYS_gettid)));
+  auto local = sys::SharedMemory::create(name, 16);
+  ASSERT_TRUE(local);
+  std::memcpy(local->bytes().data(), "LOCAL", 6);
+  Address address("zelkor73", {"zelkor73ORCL", "raw"}, false);
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
+TEST_F(DatabaseStart, NamesProgramsWithoutRegardToCaseAndBoundsNames) {
+  // The generic start would run server/ZELKOR73; the database path asks for LOCAL first.
+  Address upper("ZELKOR73", {"ZELKOR73", "raw"}, false);
+  LocalCall database;
+  EXPECT_EQ(database.connect(adapter_, upper), -1);
+  EXPECT_EQ(database.error.number, start_failed);
+
+  const struct {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::uint16_t number;
+  } cases[] = {
+      {std::string(511, 'p'), {}, start_failed},  // accepted, but no such program
+      {std::string(512, 'p'), {}, start_refused},
+      {"zelkor73", {"zelkor73" + std::string(511, 'i'), "raw", "LOCAL=YES"}, 0},
+      {"zelkor73", {"zelkor73" + std::string(512, 'i'), "LOCAL=YES"}, start_refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.size());
+    Address address(c.program, c.arguments, c.arguments.empty());
+    LocalCall call;
+    EXPECT_EQ(call.connect(adapter_, address), c.number == 0 ? 0 : -1);
+    EXPECT_EQ(call.error.number, c.number);
+    EXPECT_EQ(call.disconnect(), 0);
+  }
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
+}
+
+/// Both systems, for what concerns the bridges themselves.
+class Bridges : public testing::TestWithParam<const char*> {
+ protected:
+  ~Bridges() override { ::unsetenv("ZELKOR_SYSTEM"); }
+  static bool choose_system(const char* system) {
+    return ::setenv("ZELKOR_SYSTEM", system, 1) == 0;
+  }
+
+  const test::Home home_;
+  const bool chosen_ = choose_system(GetParam());
+};
+
+TEST_P(Bridges, ABridgeWithoutItsExportsFailsTheConnect) {
+  // Each bridge stands in for the other: it loads, but has none of the other's exports.
+  const bool memory = std::string_view(GetParam()) == "95";
+  const std::string bridge = memory ? "lib/libvxbrg95.so" : "lib/libvxbrgnt.so";
+  const std::string other = memory ? "lib/libvxbrgnt.so" : "lib/libvxbrg95.so";
+  const auto target = fs::read_symlink(home_.path(other));
+  home_.remove(bridge);
+  fs::create_symlink(target, home_.path(bridge));
+  const LoadedAdapter adapter;
+  Address address("echo_server", {"raw"});
+  LocalCall call;
+
+  EXPECT_EQ(call.connect(adapter, address), -1);
+  EXPECT_EQ(call.error.number, 0);
+  EXPECT_EQ(call.handle.adapter_connection, nullptr);
+  EXPECT_TRUE(test::child_processes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, Bridges, testing::Values("95", "nt"),
+                         [](const auto& system) { return std::string("win") + system.param; });
+
+TEST(PipeBridge, ListsBeyondItsTablesFailTheStartAndOverlongOnesAreDropped) {
+  const test::Home home;
+  const LoadedAdapter adapter;
+  {
+    const std::vector<std::string> many(64, "raw");  // with the program's name, 65 strings
+    Address address("echo_server", many);
+    LocalCall call;
+    EXPECT_EQ(call.connect(adapter, address), -1);
+    EXPECT_EQ(call.error.number, no_channel);
+  }
+  // Dropped, the list leaves the server only its name: it then speaks the session wire.
+  Address address("echo_server", {std::string(9000, 'a')});
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter, address), 0) << call.error.number;
+  ASSERT_EQ(call.write(std::string("\x02\x00\x00\x02\x7f\xff", 6)), 0);
+  int result = -1;
+  EXPECT_EQ(call.read(100, result), std::string("\x03\x00\x00\x02\x20\x00", 6));
+  EXPECT_EQ(call.disconnect(), 0);
+  EXPECT_TRUE(test::child_processes().empty() ||
+              test::eventually([] { return test::child_processes().empty(); }));
+}
+
+}  // namespace
