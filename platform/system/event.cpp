@@ -102,13 +102,12 @@ void Event::reset() const { (void)try_take(); }
 bool Event::try_take() const { return take() == Taken::signal; }
 
 Event::Taken Event::take() const {
+  // One read takes every signal that is there: sets never pile up beyond a few bytes.
   std::array<char, 256> signals{};
-  Taken taken = Taken::nothing;
-  long count = 0;
-  while ((count = ::read(fifo_.get(), signals.data(), signals.size())) > 0) taken = Taken::signal;
+  const long count = ::read(fifo_.get(), signals.data(), signals.size());
+  if (count > 0) return Taken::signal;
   // The end of a FIFO: no writer is left, which only a side that just waits can see.
-  if (count == 0 && taken == Taken::nothing) return Taken::abandoned;
-  return taken;
+  return count == 0 ? Taken::abandoned : Taken::nothing;
 }
 
 bool Event::set_only() {
