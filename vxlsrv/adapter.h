@@ -79,36 +79,8 @@ enum class OsKind { nt = 1, win95 = 2, other = 3 };
 [[nodiscard]] OsKind os_kind();
 void os_ops_init(OsKind kind);
 
-/// The operations of each path.
-namespace path95 {
-int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connection* connection,
-            vxxport_error& error);
-int disconnect(vxlsrv_connection* connection, vxxport_error& error);
-int read(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std::uint16_t* length);
-int write(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std::uint16_t* length);
-int more_data(vxutil_global_context* context, vxlsrv_connection* connection, vxxport_error& error,
-              std::uint16_t* answer);
-int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                 std::uint16_t* length);
-int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                  std::uint16_t* length);
-}  // namespace path95
-
-namespace pathnt {
-int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connection* connection,
-            vxxport_error& error);
-int disconnect(vxlsrv_connection* connection, vxxport_error& error);
-int read(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std::uint16_t* length);
-int write(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std::uint16_t* length);
-int more_data(vxutil_global_context* context, vxlsrv_connection* connection, vxxport_error& error,
-              std::uint16_t* answer);
-int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                 std::uint16_t* length);
-int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                  std::uint16_t* length);
-
-/// "ZLKVXLSRV" and the ids in lower-case hexadecimal, the name of the pipe that a server makes.
-[[nodiscard]] std::string pipe_name(std::uint32_t process_id, std::uint32_t thread_id);
-}  // namespace pathnt
+/// The operations of each path; an operation that a path lacks is null.
+extern const OsOps path95_ops;
+extern const OsOps pathnt_ops;
 
 }  // namespace vxlsrv

@@ -119,23 +119,17 @@ OsKind os_kind() {
 
 void os_ops_init(OsKind kind) {
   os_ops = default_ops;
-  if (kind == OsKind::win95) {
-    os_ops.connect = path95::connect;
-    os_ops.disconnect = path95::disconnect;
-    os_ops.read = path95::read;
-    os_ops.more_data = path95::more_data;
-    os_ops.write = path95::write;
-    os_ops.message_read = path95::message_read;
-    os_ops.message_write = path95::message_write;
-  } else if (kind == OsKind::nt) {
-    os_ops.connect = pathnt::connect;
-    os_ops.disconnect = pathnt::disconnect;
-    os_ops.read = pathnt::read;
-    os_ops.more_data = pathnt::more_data;
-    os_ops.write = pathnt::write;
-    os_ops.message_read = pathnt::message_read;
-    os_ops.message_write = pathnt::message_write;
-  }
+  const OsOps* path = kind == OsKind::win95 ? &path95_ops
+                      : kind == OsKind::nt  ? &pathnt_ops
+                                            : nullptr;
+  if (path == nullptr) return;
+  os_ops.connect = path->connect;
+  os_ops.disconnect = path->disconnect;
+  os_ops.read = path->read;
+  os_ops.more_data = path->more_data;
+  os_ops.write = path->write;
+  os_ops.message_read = path->message_read;
+  os_ops.message_write = path->message_write;
 }
 
 }  // namespace vxlsrv

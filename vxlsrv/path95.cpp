@@ -5,7 +5,7 @@
 #include "vxlsrv/adapter.h"
 #include "vxutil/trace.h"
 
-namespace vxlsrv::path95 {
+namespace vxlsrv {
 namespace {
 
 template <class Function>
@@ -50,8 +50,6 @@ int message(vxbrg95_message_function operation, vxlsrv_connection* connection, v
     default: return -1;
   }
 }
-
-}  // namespace
 
 int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connection* connection,
             vxxport_error& error) {
@@ -125,4 +123,9 @@ int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buf
   return message(connection->channel.message_write, connection, error, buffer, length);
 }
 
-}  // namespace vxlsrv::path95
+}  // namespace
+
+const OsOps path95_ops = {connect,   nullptr, disconnect,   read,
+                          more_data, write,   message_read, message_write};
+
+}  // namespace vxlsrv

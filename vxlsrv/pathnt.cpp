@@ -14,7 +14,7 @@
 #include "vxutil/context.h"
 #include "vxutil/trace.h"
 
-namespace vxlsrv::pathnt {
+namespace vxlsrv {
 namespace {
 
 using std::chrono::milliseconds;
@@ -51,8 +51,6 @@ bool pause_while_running(const std::optional<sys::Process>& server, milliseconds
   return sys::wait_until_readable(server->descriptor(), sys::Deadline::after(pause)) !=
          sys::Waited::ready;
 }
-
-}  // namespace
 
 std::string pipe_name(std::uint32_t process_id, std::uint32_t thread_id) {
   char name[40];
@@ -232,4 +230,9 @@ int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buf
   return 0;
 }
 
-}  // namespace vxlsrv::pathnt
+}  // namespace
+
+const OsOps pathnt_ops = {connect,   nullptr, disconnect,   read,
+                          more_data, write,   message_read, message_write};
+
+}  // namespace vxlsrv

@@ -9,14 +9,6 @@
 #include "vxlsrv/bridgent/vxbrgnt.h"
 #include "vxutil32/vxutil32.h"
 
-extern "C" std::int32_t vxbrgnt_spawn(
-    std::uint32_t* process_id, std::uint32_t* thread_id, const char* program,
-    std::uint32_t program_length, const char* second_text, std::uint32_t second_length,
-    const char* third_text, std::uint32_t third_length, const char* fourth_text,
-    std::uint32_t fourth_length, const char* first_binding, std::uint32_t first_binding_length,
-    const char* second_binding, std::uint32_t second_binding_length, std::int32_t value,
-    std::uint32_t word, const char* arguments, const char* environment);
-
 namespace {
 
 constexpr const char* label = "vxbrgnt_spawn";

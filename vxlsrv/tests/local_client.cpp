@@ -1,6 +1,7 @@
 #include "vxlsrv/tests/local_client.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +58,10 @@ std::string LocalCall::read(std::size_t size, int& result) {
 }
 
 int LocalCall::disconnect() { return vector != nullptr ? vector->disconnect(&handle) : 0; }
+
+ChosenSystem::ChosenSystem(const char* system) { ::setenv("ZELKOR_SYSTEM", system, 1); }
+
+ChosenSystem::~ChosenSystem() { ::unsetenv("ZELKOR_SYSTEM"); }
 
 std::vector<pid_t> child_processes() {
   std::vector<pid_t> children;

@@ -63,6 +63,16 @@ struct LocalCall {
   const vxlsrv_op_vector* vector = nullptr;
 };
 
+/// ZELKOR_SYSTEM for the adapter's entries while this lives. A Home clears the variable, so this
+/// comes after it.
+class ChosenSystem {
+ public:
+  explicit ChosenSystem(const char* system);
+  ChosenSystem(const ChosenSystem&) = delete;
+  ChosenSystem& operator=(const ChosenSystem&) = delete;
+  ~ChosenSystem();
+};
+
 /// The processes that this process started and that have not been reaped yet.
 [[nodiscard]] std::vector<pid_t> child_processes();
 

@@ -33,18 +33,13 @@ class LocalPath : public testing::TestWithParam<const char*> {
     std::filesystem::create_symlink("/bin/sleep", home_.path("server/sleeper"));
   }
   ~LocalPath() override {
-    ::unsetenv("ZELKOR_SYSTEM");
     for (const pid_t child : test::child_processes()) ::kill(child, SIGKILL);
   }
 
   [[nodiscard]] bool memory_path() const { return std::string_view(GetParam()) == "95"; }
 
-  static bool choose_system(const char* system) {
-    return ::setenv("ZELKOR_SYSTEM", system, 1) == 0;
-  }
-
   const test::Home home_;
-  const bool chosen_ = choose_system(GetParam());
+  const test::ChosenSystem system_{GetParam()};
   const LoadedAdapter adapter_;
 };
 

@@ -19,10 +19,8 @@ constexpr std::string_view echo_address = "(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_
 
 class LocalSession : public testing::TestWithParam<const char*> {
  protected:
-  LocalSession() { ::setenv("ZELKOR_SYSTEM", GetParam(), 1); }
-  ~LocalSession() override { ::unsetenv("ZELKOR_SYSTEM"); }
-
   Caller caller_;
+  const test::ChosenSystem system_{GetParam()};
 };
 
 TEST_P(LocalSession, CarriesDataBreaksAndResets) {

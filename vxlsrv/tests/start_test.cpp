@@ -35,10 +35,6 @@ class DatabaseStart : public testing::Test {
     fs::create_symlink(echo, home_.path("server/ZELKOR73"));
     fs::create_symlink("/bin/touch", home_.path("server/zstart73"));
   }
-  ~DatabaseStart() override { ::unsetenv("ZELKOR_SYSTEM"); }
-
-  static bool choose_system() { return ::setenv("ZELKOR_SYSTEM", "95", 1) == 0; }
-
   [[nodiscard]] bool database_started() const { return fs::exists(home_.path("work/2task")); }
 
   /// The state of the database start as a client that is starting it holds it.
@@ -51,7 +47,7 @@ class DatabaseStart : public testing::Test {
   }
 
   const test::Home home_;
-  const bool chosen_ = choose_system();
+  const test::ChosenSystem system_{"95"};
   const LoadedAdapter adapter_;
 };
 
@@ -144,13 +140,8 @@ TEST_F(DatabaseStart, NamesProgramsWithoutRegardToCaseAndBoundsNames) {
 /// Both systems, for what concerns the bridges themselves.
 class Bridges : public testing::TestWithParam<const char*> {
  protected:
-  ~Bridges() override { ::unsetenv("ZELKOR_SYSTEM"); }
-  static bool choose_system(const char* system) {
-    return ::setenv("ZELKOR_SYSTEM", system, 1) == 0;
-  }
-
   const test::Home home_;
-  const bool chosen_ = choose_system(GetParam());
+  const test::ChosenSystem system_{GetParam()};
 };
 
 TEST_P(Bridges, ABridgeWithoutItsExportsFailsTheConnect) {
