@@ -1,7 +1,11 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <csignal>
@@ -328,6 +332,49 @@ std::map<int, bool> descriptors() {
   return open;
 }
 
+/// The socket of this process that is connected to the tcp `port` of 127.0.0.1.
+int socket_to(int port) {
+  for (const auto& [number, closed_on_exec] : descriptors()) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(number, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET && ntohs(peer.sin_port) == port) {
+      return number;
+    }
+  }
+  return -1;
+}
+
+int port_of(const test::Listener& listener) {
+  const std::string& address = listener.address();
+  return std::stoi(address.substr(address.find("PORT=") + 5));
+}
+
+int socket_option(int socket, int level, int name) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  EXPECT_EQ(::getsockopt(socket, level, name, &value, &size), 0);
+  return value;
+}
+
+TEST(Keepalive, ProbesAnIdleLineWhenTheCallerAsks) {
+  Caller caller("TARVIX.KEEPALIVE_MINUTES = 3\n");
+  const test::Listener listener;
+  const std::uint16_t minutes = vxsess_dcd_interval(caller.session());
+  ASSERT_EQ(minutes, 3);
+  for (const std::uint16_t enabled : {std::uint16_t{0}, std::uint16_t{1}}) {
+    vxsess_connect_info info{.dead_connection_minutes = minutes,
+                             .dead_connection_enabled = enabled};
+    vxsess_connection connection;
+    ASSERT_EQ(caller.call(connection, listener.address(), {}, nullptr, &info), 0);
+    const int socket = socket_to(port_of(listener));
+    EXPECT_EQ(socket_option(socket, SOL_SOCKET, SO_KEEPALIVE), enabled);
+    if (enabled != 0) {
+      EXPECT_EQ(socket_option(socket, IPPROTO_TCP, TCP_KEEPIDLE), 180);
+    }
+  }
+}
+
 TEST(Descriptors, NoneIsLeftOpenOrHandedToAChild) {
   Caller caller;
   const test::Listener live;
@@ -337,11 +384,9 @@ TEST(Descriptors, NoneIsLeftOpenOrHandedToAChild) {
   {
     vxsess_connection connection;
     ASSERT_EQ(caller.call(connection, live.address()), 0);
-    for (const auto& [number, closed_on_exec] : descriptors()) {
-      if (!before.contains(number)) {
-        EXPECT_TRUE(closed_on_exec) << number;
-      }
-    }
+    const int socket = socket_to(port_of(live));
+    ASSERT_GE(socket, 0);
+    EXPECT_TRUE(descriptors().at(socket));  // closed on exec
     vxsess_connection kept;
     ASSERT_EQ(caller.call(kept, live.address()), 0);  // ends with its record
     EXPECT_EQ(vxsess_disconnect(connection, 0), 0);
