@@ -14,6 +14,7 @@
 #include "tests/support/child.h"
 #include "tests/support/home.h"
 #include "vxlsrv/tests/local_client.h"
+#include "vxutil/context.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ TEST_P(LocalPath, ControlReportsAndSetsTheMode) {
 }
 
 TEST_P(LocalPath, AServerThatIsMissingOrQuitsAtOnceFailsTheConnect) {
+  const std::size_t descriptors = test::open_descriptors();
   for (const char* program : {"no_such_server", "quitter", "../bin/vxe"}) {
     SCOPED_TRACE(program);
     Address address(program);
@@ -178,6 +180,7 @@ TEST_P(LocalPath, AServerThatIsMissingOrQuitsAtOnceFailsTheConnect) {
   }
   EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
   EXPECT_TRUE(test::named_objects().empty());
+  EXPECT_EQ(test::open_descriptors(), descriptors);
 }
 
 TEST_P(LocalPath, AServerThatNeverAnswersFailsTheConnectInTime) {
@@ -240,6 +243,40 @@ TEST_P(LocalPath, AServerEndsWhenItsClientIsKilled) {
   ::kill(client, SIGKILL);
   ASSERT_EQ(::waitpid(client, nullptr, 0), client);
   EXPECT_TRUE(test::eventually([server] { return test::process_ended(server); }));
+}
+
+TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
+  home_.set_parameters("TRACE_LEVEL_CLIENT = 16\n");
+  constexpr vxutil_program_record record = {
+      .flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_TRACE,
+      .trace_level_key = "TRACE_LEVEL_CLIENT",
+      .trace_file = {.base = "tarvix", .extension = "trc"},
+  };
+  auto context = vxutil::attach(&record);
+  ASSERT_TRUE(context);
+  Address address("echo_server", {"raw"});
+  LocalCall call;
+  call.handle.context = context->get();
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  ASSERT_EQ(call.write("traced"), 0);
+  int result = -1;
+  EXPECT_EQ(call.read(100, result), "traced");
+  EXPECT_EQ(call.disconnect(), 0);
+  context->reset();
+
+  const std::string trace = home_.trace();
+  for (const char* line : {"vxlsrvcon: entry", "VXXPORT layer IPC connection has been established.",
+                           "vxlsrvwr: entry", "vxlsrvrd: exit", "vxlsrvdisc: exit"}) {
+    EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
+  }
+  if (memory_path()) {
+    EXPECT_NE(trace.find("svxlsrvcall95: entry"), std::string::npos) << trace;
+  } else {
+    EXPECT_NE(trace.find("Succeeded in spawning Zelkor"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Attempting to open pipe "), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" to child with "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Attempting to write 6 bytes to handle "), std::string::npos) << trace;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, LocalPath, testing::Values("95", "nt"),
