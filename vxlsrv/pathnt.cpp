@@ -118,6 +118,8 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
       if (++failures == open_attempts || !pause_while_running(server, pause_after(failures))) break;
     }
   }
+  // A server whose pipe could not be opened serves nobody.
+  if (server) server->end();
   error.number = error::no_channel;
   error.system_code = 0;
   trace(Level::notable, "failed to open pipe\n");

@@ -87,6 +87,8 @@ std::optional<Process> Process::open(pid_t id) {
   return Process(std::move(handle), id);
 }
 
+void Process::end() const { ::syscall(SYS_pidfd_send_signal, handle_.get(), SIGTERM, nullptr, 0); }
+
 bool Process::ended() const {
   return wait_until_readable(handle_.get(), Deadline::after({})) == Waited::ready;
 }

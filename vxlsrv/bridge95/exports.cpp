@@ -144,6 +144,8 @@ std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::in
       *error = channel_failed;
       *system_code = errno;
       if (parts.start_event) parts.start_event->set();
+      // A server that could not be reached serves nobody.
+      if (parts.server) parts.server->end();
       return -1;
     }
     std::byte* view = parts.mapping->bytes().data();

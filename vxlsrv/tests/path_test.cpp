@@ -193,6 +193,8 @@ TEST_P(LocalPath, AServerThatNeverAnswersFailsTheConnectInTime) {
   // The pipe is tried 20 times over 26.6 seconds; the handshake waits 30.
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(26));
   EXPECT_TRUE(test::named_objects().empty());
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }))
+      << "the server that never answered is ended";
 }
 
 TEST_P(LocalPath, AServerKilledInMidMessageReleasesTheWaitingClient) {

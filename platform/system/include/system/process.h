@@ -39,6 +39,8 @@ class Process {
   [[nodiscard]] pid_t id() const { return id_; }
   [[nodiscard]] int descriptor() const { return handle_.get(); }
   [[nodiscard]] bool ended() const;
+  /// Asks the process to end, with SIGTERM.
+  void end() const;
   /// Hands the descriptor over to the caller.
   [[nodiscard]] int release() { return handle_.release(); }
 
