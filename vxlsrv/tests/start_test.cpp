@@ -5,10 +5,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
+#include "system/event.h"
 #include "system/shared_memory.h"
 #include "tests/support/child.h"
 #include "tests/support/home.h"
@@ -185,6 +190,99 @@ TEST(PipeBridge, ListsBeyondItsTablesFailTheStartAndOverlongOnesAreDropped) {
   EXPECT_EQ(call.disconnect(), 0);
   EXPECT_TRUE(test::child_processes().empty() ||
               test::eventually([] { return test::child_processes().empty(); }));
+}
+
+namespace layout {
+
+std::uint32_t word_at(const std::byte* view, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= std::to_integer<std::uint32_t>(view[offset + i]) << (8 * i);
+  return value;
+}
+
+void put_word(std::byte* view, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) view[offset + i] = static_cast<std::byte>(value >> (8 * i));
+}
+
+}  // namespace layout
+
+// The test plays the server itself, from the bytes of the shared memory as they must lie, so that
+// the layout does not rest on the code that both the bridge and the echo server share.
+TEST(SharedMemoryPath, LaysOutTheAreasAndEventsAsServersExpectThem) {
+  const test::Home home;
+  const test::ChosenSystem system{"95"};
+  fs::create_symlink("/bin/sleep", home.path("server/sleeper"));
+  const LoadedAdapter adapter;
+  Address address("sleeper", {"60"});
+  LocalCall call;
+  std::atomic<int> connected = 1;
+  std::thread client([&] { connected = call.connect(adapter, address); });
+
+  pid_t server = 0;
+  ASSERT_TRUE(test::eventually([&] {
+    const auto children = test::child_processes();
+    server = children.empty() ? 0 : children.front();
+    return server != 0;
+  }));
+  auto start = sys::Event::create_named("DONE1");
+  ASSERT_TRUE(start);
+  ASSERT_EQ(sys::wait_for_event(*start, -1, sys::Deadline::after(test::patience)),
+            sys::Signalled::event);
+  char name[40];
+  std::snprintf(name, sizeof(name), "ZLKVXLSRV%X.1", static_cast<unsigned>(server));
+  auto memory = sys::SharedMemory::open(name);
+  ASSERT_TRUE(memory);
+  ASSERT_EQ(memory->bytes().size(), 2068U);
+  std::byte* view = memory->bytes().data();
+  const auto client_id = layout::word_at(view, 16);
+  EXPECT_EQ(client_id, static_cast<std::uint32_t>(::getpid()));
+  std::array<std::optional<sys::Event>, 4> events;  // A, B, C, D
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    events[i] = sys::Event::open(client_id, layout::word_at(view, 4 * i));
+    ASSERT_TRUE(events[i]) << i;
+  }
+  ASSERT_TRUE(events[3]->set());  // the answer
+  client.join();
+  ASSERT_EQ(connected, 0) << call.error.number;
+
+  // 2000 bytes from the client come as two full chunks, each announced on B and freed on C.
+  std::string message(2000, '\0');
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<char>('A' + i % 23);
+  std::thread writer([&] { EXPECT_EQ(call.write(message), 0); });
+  std::string received;
+  for (int chunk = 0; chunk < 2; ++chunk) {
+    ASSERT_EQ(sys::wait_for_event(*events[1], -1, sys::Deadline::after(test::patience)),
+              sys::Signalled::event);
+    if (chunk == 0) {
+      EXPECT_EQ(layout::word_at(view, 20), 2000U);
+    }
+    received.append(reinterpret_cast<const char*>(view + 24), 1000);
+    ASSERT_TRUE(events[2]->set());
+  }
+  writer.join();
+  EXPECT_EQ(received, message);
+
+  // A reply of 3 bytes in the server's area, announced on A; the client frees it on D.
+  ASSERT_EQ(sys::wait_for_event(*events[3], -1, sys::Deadline::after(test::patience)),
+            sys::Signalled::event)
+      << "the client said that the server's area is free";
+  layout::put_word(view, 1044, 3);
+  std::memcpy(view + 1048, "abc", 3);
+  ASSERT_TRUE(events[0]->set());
+  int result = -1;
+  EXPECT_EQ(call.read(100, result), "abc");
+  EXPECT_EQ(sys::wait_for_event(*events[3], -1, sys::Deadline::after(test::patience)),
+            sys::Signalled::event);
+
+  // A length from the server beyond what it sends takes no read past the chunk in the area.
+  layout::put_word(view, 1044, 0xffffffff);
+  std::memset(view + 1048, 'z', 1020);
+  ASSERT_TRUE(events[0]->set());
+  EXPECT_EQ(call.read(1000, result), std::string(1000, 'z'));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(call.disconnect(), 0);
+  ::kill(server, SIGKILL);
 }
 
 }  // namespace
