@@ -162,7 +162,7 @@ int follow_in_region(void* argument) {
   print_list(host, "invalid", lists.invalid);
   _NMUVCARRY_CARRYOUT(nullptr, host.store, 0, 0, 0, 0, &lists.deleted, &lists.invalid,
                       &lists.updated);
-  print_list(host, "renamed", lists.updated);  // after carrying out, to show the new names
+  print_list(host, "updated", lists.updated);  // after carrying out, to show the new names
   return 0;
 }
 

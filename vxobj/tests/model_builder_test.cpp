@@ -14,7 +14,7 @@ TEST(ModelBuilder, BuildsSavesAndListsAModel) {
 
   const Outcome built_model = run({program, file});
   ASSERT_EQ(built_model.status, 0) << built_model.output << built_model.errors;
-  EXPECT_NE(built_model.output.find("renamed  Database                 orders.sales.west"),
+  EXPECT_NE(built_model.output.find("updated  Database                 orders.sales.west"),
             std::string::npos)
       << built_model.output;
   EXPECT_NE(built_model.output.find("deleted  Names Server"), std::string::npos);
