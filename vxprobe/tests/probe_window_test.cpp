@@ -92,7 +92,7 @@ class Probe : public Window {
   std::vector<std::string> shown_;
   QPointer<QWidget> window_;
   const ::test::Home home_;
-  const ::test::Listener listener_;
+  ::test::Listener listener_;
 };
 
 TEST_F(Probe, AsksForTheAddressAndTheCountAndShowsAFigureForEachPing) {
@@ -156,6 +156,22 @@ TEST_F(Probe, AFailureIsShownUntilTheUserPressesEnter) {
   EXPECT_EQ(shown_[0], attempting + nobody);
   EXPECT_THAT(shown_[1], ::testing::StartsWith("KTP 12541: nobody listens at the address"));
   EXPECT_TRUE(closed());
+}
+
+TEST_F(Probe, AListenerThatGoesAwayEndsTheRunAfterTheFiguresOfItsAnswers) {
+  const int status =
+      run({listener_.address(), "30000"}, {{shows_figures(2), [&] { listener_.kill(); }},
+                                           {[&] { return view_->reading(); },
+                                            [&] {
+                                              keep_lines();
+                                              press(Qt::Key_Return);
+                                            }}});
+
+  EXPECT_EQ(status, 1);
+  ASSERT_GE(shown_.size(), 4U);
+  const std::size_t message = shown_.size() - 2;  // the window's last line is the empty one
+  EXPECT_THAT(shown_[message], ::testing::StartsWith("KTP 12541: nobody listens"));
+  EXPECT_EQ(figures(shown_), message - 1);  // every line between the first and the message
 }
 
 TEST_F(Probe, ClosingTheWindowStopsThePinging) {
