@@ -149,23 +149,20 @@ void run(vxutil_global_context& context, const ProbeArguments& arguments, snlfi_
   ping(context, window, probe_address(context, address), ping_count(count));
 }
 
-/// Waits for the user to press Enter, then closes the window.
-void close_after_enter(vxutil_global_context& context, snlfi_stream*& stream) {
+/// Waits for the user to press Enter, or to close the window.
+void wait_for_enter(vxutil_global_context& context, snlfi_stream* stream) {
   std::array<char, address_room + 1> line{};
   std::size_t length = 0;
-  // A window that the user closed instead needs no closing.
-  if (snlfi_gets(&context, stream, line.data(), address_room, &length) == snlfi_done) {
-    (void)snlfi_close(&context, &stream);
-  }
+  (void)snlfi_gets(&context, stream, line.data(), address_room, &length);
 }
 
 /// Shows what ended the run and why, unless it was the window itself.
-void report(vxutil_global_context& context, snlfi_stream*& stream) {
+void report(vxutil_global_context& context, snlfi_stream* stream) {
   const vxutil_error_record& failure = context.errors.at(0);
   if (failure.code.is(probe::window_failed)) return;
   const std::string text = vxutil_errrec_text(context, failure) + "\n";
   if (snlfi_write(&context, stream, text.data(), text.size()) != snlfi_done) return;
-  close_after_enter(context, stream);
+  wait_for_enter(context, stream);
 }
 
 }  // namespace
@@ -185,10 +182,12 @@ int vxprobe_main(const ProbeArguments& arguments) {
     return 0;
   });
   if (raised == 0) {
-    close_after_enter(*context, stream);
+    wait_for_enter(*context, stream);
   } else {
     report(*context, stream);
   }
+  // Also after the window failed: the window goes with the program, and the record with it.
+  if (stream != nullptr) (void)snlfi_close(context, &stream);
   vxprobe_term(context);
   return raised == 0 ? 0 : 1;
 }

@@ -186,13 +186,23 @@ TEST_F(Probe, ClosingTheWindowStopsThePinging) {
 }
 
 TEST_F(Probe, CtrlCEndsThePingingAtOnceWithoutAWord) {
+  std::size_t figures_before = 0;
   const int status = run({listener_.address(), "30000"},
-                         {{shows_figures(3), [&] { post_key(Qt::Key_C, Qt::ControlModifier); }}});
+                         {{shows_figures(3),
+                           [&] {
+                             figures_before = figures(lines());
+                             post_key(Qt::Key_C, Qt::ControlModifier);
+                           }},
+                          {[&] { return view_->reading(); },  // a message would wait for Enter
+                           [&] {
+                             keep_lines();
+                             press(Qt::Key_Return);
+                           }}});
 
   EXPECT_EQ(status, 1);
-  ASSERT_FALSE(closed());  // it goes with the program
-  EXPECT_LT(figures(lines()), 100U);
-  EXPECT_EQ(line_of("KTP"), screen().line_count());
+  EXPECT_LT(figures_before, 100U);
+  EXPECT_THAT(shown_, ::testing::IsEmpty());
+  EXPECT_TRUE(closed());
 }
 
 }  // namespace
