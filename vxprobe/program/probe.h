@@ -25,7 +25,7 @@ inline constexpr vxutil::ErrorCode window_failed{facility, 3510};
 
 /// A service name is shorter than this.
 inline constexpr std::size_t name_limit = 255;
-/// Room for the connect descriptor of a name, and for the address taken from it.
+/// Room for the connect descriptor of a name, and for any address with its NUL.
 inline constexpr std::size_t descriptor_room = 4096;
 }  // namespace probe
 

@@ -44,16 +44,20 @@ const vxutil::Binding* first_address(const vxutil::Binding& descriptor) {
 }  // namespace
 
 std::string probe_address(vxutil_global_context& context, std::string_view text) {
-  if (text.starts_with('(')) return std::string(text);
-
-  const std::string descriptor = resolve(context, text);
-  const auto parsed = vxutil_nv_parse(descriptor);
-  if (!parsed) vxutil_err_raise(context, probe::descriptor_unreadable);
-  const vxutil::Binding* address = first_address(*parsed);
-  if (address == nullptr) vxutil_err_raise(context, probe::descriptor_without_address);
-  std::string result = vxutil_nv_to_text(*address);
-  if (result.size() >= probe::descriptor_room) vxutil_err_raise(context, probe::address_too_long);
-  return result;
+  std::string address;
+  if (text.starts_with('(')) {
+    address = text;
+  } else {
+    const std::string descriptor = resolve(context, text);
+    const auto parsed = vxutil_nv_parse(descriptor);
+    if (!parsed) vxutil_err_raise(context, probe::descriptor_unreadable);
+    const vxutil::Binding* first = first_address(*parsed);
+    if (first == nullptr) vxutil_err_raise(context, probe::descriptor_without_address);
+    address = vxutil_nv_to_text(*first);
+  }
+  // A call takes an address of 16-bit length, and one from the naming methods always fits.
+  if (address.size() >= probe::descriptor_room) vxutil_err_raise(context, probe::address_too_long);
+  return address;
 }
 
 }  // namespace vxprobe

@@ -124,11 +124,10 @@ void ping(vxutil_global_context& context, Window& window, const std::string& add
   for (std::int16_t attempt = 0; attempt < count; ++attempt) {
     vxsess_connection connection;
     vxsess_error error{};
-    if (vxsess_connect(*session, connection, to_buffer, &command_buffer, nullptr, &info, &error) <
-            0 &&
-        error.session_error != vxsess::error::refused) {
-      vxutil_err_raise(context, call_failure(error));
-    }
+    const bool answered = vxsess_connect(*session, connection, to_buffer, &command_buffer, nullptr,
+                                         &info, &error) >= 0 ||
+                          error.session_error == vxsess::error::refused;
+    if (!answered) vxutil_err_raise(context, call_failure(error));
     show_time(context, window, mark);
     if (connection.connected()) (void)vxsess_disconnect(connection, 0);
   }
