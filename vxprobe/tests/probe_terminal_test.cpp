@@ -34,6 +34,7 @@ class Probe : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+    home_.set_parameters(no_names_server_);
   }
 
   [[nodiscard]] static test::Outcome probe(std::vector<std::string> arguments,
@@ -55,6 +56,8 @@ class Probe : public ::testing::Test {
 
   const test::Home home_;
   const test::Listener listener_;
+  /// A names server that nobody runs, so that no well-known one is asked on the network.
+  const std::string no_names_server_ = "NAMES.PREFERRED_SERVERS = " + test::closed_port() + "\n";
 };
 
 TEST_F(Probe, PingsAServiceByNameAtItsFirstAddress) {
@@ -121,7 +124,7 @@ TEST_F(Probe, ReadsTheCountAsASixteenBitNumber) {
 }
 
 TEST_F(Probe, EachBadInputEndsWithWhatToCheck) {
-  home_.set_parameters("TARVIX.CALL_TIMEOUT = 1\n");
+  home_.set_parameters("TARVIX.CALL_TIMEOUT = 1\n" + no_names_server_);
   home_.add_name("hollow", "(DESCRIPTION=(CONNECT_DATA=(SID=orders)))");
   home_.add_name("broken", "(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)(HOST=127.0.0.1)(PORT=1))");
   const test::Listener silent({.fault = "silent"});
