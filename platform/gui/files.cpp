@@ -75,7 +75,7 @@ ReadResult read_document(const std::string& path) {
   struct stat status {};
   if (!file.is_open()) {
     result.error = system_error();
-    result.failure = errno == ENOENT ? ReadFailure::missing : ReadFailure::unreadable;
+    result.failure = errno == ENOENT ? ReadFailure::missing : ReadFailure::unopenable;
     return result;
   }
   if (::fstat(file.get(), &status) != 0) {
@@ -86,7 +86,7 @@ ReadResult read_document(const std::string& path) {
     result.error = std::make_error_code(std::errc::invalid_argument);
   }
   if (result.error) {
-    result.failure = ReadFailure::unreadable;
+    result.failure = ReadFailure::unopenable;
     return result;
   }
   char buffer[1 << 16];
@@ -96,7 +96,7 @@ ReadResult read_document(const std::string& path) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       result.error = system_error();
-      result.failure = ReadFailure::unreadable;
+      result.failure = ReadFailure::broken;
       return result;
     }
     result.contents.append(buffer, static_cast<std::size_t>(count));

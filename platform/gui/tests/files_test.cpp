@@ -107,8 +107,8 @@ TEST(ReadDocument, TellsAMissingFileFromOneThatCannotBeRead) {
   EXPECT_FALSE(whole.failure);
   EXPECT_EQ(whole.contents.size(), 100000U);
   EXPECT_EQ(read_document(home.path("work/none")).failure, ReadFailure::missing);
-  EXPECT_EQ(read_document(home.path("work")).failure, ReadFailure::unreadable);
-  EXPECT_EQ(read_document(home.path("work/pipe")).failure, ReadFailure::unreadable);
+  EXPECT_EQ(read_document(home.path("work")).failure, ReadFailure::unopenable);
+  EXPECT_EQ(read_document(home.path("work/pipe")).failure, ReadFailure::unopenable);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace gui {
 /// Why a file could not be read.
 enum class ReadFailure {
   missing,     ///< there is no file to open
-  unreadable,  ///< it is there, but opening or reading it failed
+  unopenable,  ///< something is there, but it cannot be opened as a file
+  broken,      ///< reading failed part way; the contents hold what came before
 };
 
 /// The contents of a regular file. A pipe or device under the name is refused, never waited on.
