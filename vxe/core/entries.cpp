@@ -120,12 +120,9 @@ class EntrySplitter {
       while (next <= *found) scanner.scan(lines_[next++], false);
     }
     if (scanner.open()) {
-      // Nothing closes what this line opened, so no other reader can use the file. Claiming the
-      // rest of it would hide every later entry: the entry is this one line.
-      ValueScanner alone;
-      alone.scan(after_key, true);
-      scanner = std::move(alone);
-      next = first + 1;
+      entry.index = 0;
+      entry.unclosed = true;
+      return next;
     }
     if (entry.index != 0) entry.value = trim_blanks(scanner.value());
     return next;

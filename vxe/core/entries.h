@@ -13,11 +13,15 @@ struct Entry {
   std::string_view text;  ///< its lines as the file has them, line ends included
   std::size_t index = 0;  ///< the key index; 0 for anything that the editor does not know
   std::string value;      ///< a known key's value on one line, without comments
+  /// The entry opens a parenthesis or quote that nothing closes. No reader can use it or what
+  /// follows it, so it holds the rest of the file.
+  bool unclosed = false;
 };
 
 /// Cuts a file into entries, following the rules of every reader of the file: an entry goes on
 /// while a parenthesis or quote is open, over lines that begin with a blank, and onto a "(" further
-/// down when its value has not begun. Concatenating the texts gives the file back.
+/// down when its value has not begun. Only the last entry can be unclosed. Concatenating the texts
+/// gives the file back.
 [[nodiscard]] std::vector<Entry> split_entries(std::string_view file);
 
 }  // namespace vxe

@@ -3,8 +3,10 @@
 #include "vxe/core/merge.h"
 
 #include <bitset>
+#include <optional>
 
 #include "vxe/core/entries.h"
+#include "vxe/core/text.h"
 #include "vxe/core/values.h"
 
 namespace vxe {
@@ -42,9 +44,17 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
   const ReadNotes notes = read_file_text(from_file, file);
   const std::string_view line_end = line_end_of(parts.body);
 
+  auto entries = split_entries(parts.body);
+  // What no reader can use stays last, behind the keys that the file lacked, so that they are read.
+  std::optional<Entry> unclosed;
+  if (!entries.empty() && entries.back().unclosed) {
+    unclosed = std::move(entries.back());
+    entries.pop_back();
+  }
+
   std::string merged(parts.head);
   std::bitset<key_count + 1> lists_written;
-  for (const Entry& entry : split_entries(parts.body)) {
+  for (const Entry& entry : entries) {
     const std::size_t index = entry.index;
     if (index == 0 || (notes.partial[index] && unchanged(document, from_file, index))) {
       merged += entry.text;
@@ -62,7 +72,13 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
     if (!notes.present[index]) appended += key_line(document, index, line_end);
   }
   if (!appended.empty() && !merged.empty() && merged.back() != '\n') merged += line_end;
-  return merged.append(appended).append(parts.tail);
+  merged += appended;
+  if (unclosed) {
+    // An empty line keeps an indented first line from going on with the last key.
+    if (!appended.empty() && is_blank(unclosed->text.front())) merged += line_end;
+    merged += unclosed->text;
+  }
+  return merged.append(parts.tail);
 }
 
 std::string new_file(const VxeDoc& document) {

@@ -98,14 +98,12 @@ std::string written_value(const VxeDoc& document, std::size_t index) {
     case Kind::boolean: return document.*row.flag ? "ON" : "OFF";
     case Kind::string: return document.*row.text;
     case Kind::list: {
-      const auto& items = (document.*row.list).edited;
-      if (items.empty()) return {};
-      std::string text = "(";
-      for (const std::string& item : items) {
-        if (&item != &items.front()) text += ", ";
-        text += item;
+      // An item that would not read back as itself, such as "a(b", would break the file.
+      std::string text;
+      for (const std::string& item : (document.*row.list).edited) {
+        if (storable(item)) text.append(text.empty() ? "(" : ", ").append(item);
       }
-      return text + ")";
+      return text.empty() ? text : text + ")";
     }
   }
   return {};

@@ -35,8 +35,8 @@ void store_value(VxeDoc& document, std::size_t index, std::string_view value);
 /// The items of a list value "(a, b, c)"; a value without "(" is a list of itself.
 [[nodiscard]] std::vector<std::string> list_items(std::string_view value);
 
-/// What a written line holds after the key text: "ON" or "OFF", the string, or the edited list in
-/// parentheses. Empty for a value that is not written at all.
+/// What a written line holds after the key text: "ON" or "OFF", the string, or the items of the
+/// edited list that can be stored, in parentheses. Empty for a value that is not written at all.
 [[nodiscard]] std::string written_value(const VxeDoc& document, std::size_t index);
 
 /// Whether writing `value` as a string value and reading it back gives the same text in every

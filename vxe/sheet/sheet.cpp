@@ -40,6 +40,7 @@ VxeSheet::VxeSheet(const VxeDoc& document, Dialogs& dialogs)
     pages_.push_back(page);
     tabs_->addTab(page, tr(spec.caption));
   }
+  tabs_->setUsesScrollButtons(false);  // every tab in sight, which widens the sheet to fit
   connect(tabs_, &QTabWidget::currentChanged, this, &VxeSheet::leave_page);
 
   // No page ever marks itself changed, so Apply has nothing to apply.

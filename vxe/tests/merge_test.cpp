@@ -112,6 +112,25 @@ TEST(Merge, LeavesAValueThatItReadOnlyInPartUntilTheUserChangesIt) {
             "TARVIX.AUTHENTICATION_SERVICES = (SECURID)\n");
 }
 
+TEST(Merge, PutsTheKeysThatItAddsBeforeAnEntryThatIsNeverClosed) {
+  const std::string file =
+      "LOG_FILE_CLIENT = x\n"
+      "\n"
+      "  broken = (a\n"
+      "LOG_FILE_CLIENT = unread\n";
+  VxeDoc document = read_unchanged(file);
+  document.naming_path.edited = {"a(b", "ZNAMES"};
+
+  EXPECT_EQ(merge_file(file, document),
+            "LOG_FILE_CLIENT = x\n"
+            "\n" +
+                std::string(all_booleans_appended) +
+                "NAMES.DIRECTORY_PATH = (ZNAMES)\n"
+                "\n"
+                "  broken = (a\n"
+                "LOG_FILE_CLIENT = unread\n");
+}
+
 TEST(Merge, WritesTheFilesOwnLineEnds) {
   const struct {
     std::string file;

@@ -107,9 +107,12 @@ TEST(Reading, TakesKeysOnlyWhereAnEntryBegins) {
   EXPECT_TRUE(document.use_dedicated_server);  // an empty line ends the entry before it
 }
 
-TEST(Reading, TakesTheRestOfTheFileWhenSomethingIsNeverClosed) {
-  const VxeDoc document = read("broken = (a\nLOG_FILE_CLIENT = after.log\n");
-  EXPECT_EQ(document.log_file, "after.log");
+TEST(Reading, IgnoresWhatFollowsAnEntryThatIsNeverClosed) {
+  // Every reader stops there.
+  EXPECT_EQ(
+      read("LOG_FILE_CLIENT = before.log\nbroken = (a\nLOG_FILE_CLIENT = after.log\n").log_file,
+      "before.log");
+  EXPECT_EQ(read("broken = 'a\nLOG_FILE_CLIENT = after.log\n").log_file, "");
 }
 
 TEST(Reading, NotesValuesThatItReadsOnlyInPart) {

@@ -1,0 +1,90 @@
+// A tarvix.zlk from outside, merged with the editor's values: every line that the editor does not
+// know survives in its order, the merged file reads back as the values that went in, and merging
+// again changes nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vxe/core/document.h"
+#include "vxe/core/entries.h"
+#include "vxe/core/merge.h"
+#include "vxe/core/values.h"
+
+namespace {
+
+using vxe::Kind;
+using vxe::VxeDoc;
+
+/// The document as the sheet hands it back: the lists as read, then the edits that `choice` picks.
+VxeDoc edited_document(std::string_view file, std::uint8_t choice) {
+  VxeDoc document;
+  (void)vxe::read_file_text(document, file);
+  for (std::size_t index = 1; index <= vxe::key_count; ++index) {
+    if (const auto& row = vxe::key_row(index); row.kind() == Kind::list) {
+      (document.*row.list).edited = (document.*row.list).as_read;
+    }
+  }
+  if (choice & 1U) document.log_file = "edited.log";
+  if (choice & 2U) document.automatic_ipc = !document.automatic_ipc;
+  if (choice & 4U) document.naming_path.edited = {"ZNAMES", "KTPNAMES"};
+  if (choice & 8U) document.trace_level.clear();
+  if (choice & 16U) document.authentication_services.edited.clear();
+  if (choice & 32U) document.log_directory = "/var/log/tarvix";
+  if (choice & 64U) document.encryption_types.edited.emplace_back("DES");
+  if (choice & 128U) document.disable_oob = !document.disable_oob;
+  return document;
+}
+
+std::vector<std::string> storable_items(std::vector<std::string> items) {
+  std::erase_if(items, [](const std::string& item) { return !vxe::storable(item); });
+  return items;
+}
+
+bool same_values(const VxeDoc& expected, const VxeDoc& read) {
+  for (std::size_t index = 1; index <= vxe::key_count; ++index) {
+    const auto& row = vxe::key_row(index);
+    switch (row.kind()) {
+      case Kind::boolean:
+        if (expected.*row.flag != read.*row.flag) return false;
+        break;
+      case Kind::string:
+        if (expected.*row.text != read.*row.text) return false;
+        break;
+      case Kind::list: {
+        // Items that cannot be stored are left out of a written list.
+        if (storable_items((expected.*row.list).edited) !=
+            storable_items((read.*row.list).as_read)) {
+          return false;
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const VxeDoc document = edited_document(file, data[0]);
+  const std::string once = vxe::merge_file(file, document);
+
+  std::size_t from = 0;
+  for (const auto& entry : vxe::split_entries(vxe::file_body(file).body)) {
+    if (entry.index != 0) continue;
+    from = once.find(entry.text, from);
+    if (from == std::string::npos) std::abort();
+    from += entry.text.size();
+  }
+
+  VxeDoc read_back;
+  (void)vxe::read_file_text(read_back, once);
+  if (!same_values(document, read_back)) std::abort();
+  if (vxe::merge_file(once, document) != once) std::abort();
+  return 0;
+}
