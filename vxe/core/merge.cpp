@@ -38,7 +38,9 @@ std::string key_line(const VxeDoc& document, std::size_t index, std::string_view
   return line.append(value).append(line_end);
 }
 
-std::string merge_file(std::string_view file, const VxeDoc& document) {
+namespace {
+
+std::string merge_once(std::string_view file, const VxeDoc& document) {
   const FileBody parts = file_body(file);
   VxeDoc from_file;
   const ReadNotes notes = read_file_text(from_file, file);
@@ -71,7 +73,10 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
   for (std::size_t index = 1; index <= key_count; ++index) {
     if (!notes.present[index]) appended += key_line(document, index, line_end);
   }
-  if (!appended.empty() && !merged.empty() && merged.back() != '\n') merged += line_end;
+  if (!appended.empty() && !merged.empty() && merged.back() != '\n') {
+    // A last line that stops after its CR only lacks the LF.
+    merged += merged.back() == '\r' && line_end == "\r\n" ? "\n" : line_end;
+  }
   merged += appended;
   if (unclosed) {
     // An empty line keeps an indented first line from going on with the last key.
@@ -79,6 +84,24 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
     merged += unclosed->text;
   }
   return merged.append(parts.tail);
+}
+
+// Enough for any file that the merge can change the shape of, as below.
+constexpr int most_passes = 8;
+
+}  // namespace
+
+std::string merge_file(std::string_view file, const VxeDoc& document) {
+  // Dropping an entry can change where an entry before it ends: a "(" line that it kept from an
+  // empty value may now be that value, and a parenthesis that it closed may now stay open. Merging
+  // the result again settles the keys that this moved, so that the next save changes nothing.
+  std::string merged = merge_once(file, document);
+  for (int pass = 1; pass < most_passes; ++pass) {
+    std::string again = merge_once(merged, document);
+    if (again == merged) break;
+    merged = std::move(again);
+  }
+  return merged;
 }
 
 std::string new_file(const VxeDoc& document) {

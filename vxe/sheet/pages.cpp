@@ -2,6 +2,9 @@
 
 #include "vxe/sheet/pages.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "vxe/core/document.h"
 #include "vxe/core/strings.h"
 
@@ -17,7 +20,8 @@ constexpr int directory_limit = 255;
 
 std::size_t key(const char* name) { return key_index(name); }
 
-std::vector<PageSpec> build_specs() {
+/// The two pages that hold only single values.
+std::vector<PageSpec> value_pages() {
   return {
       {"GeneralPage",
        "General",
@@ -49,6 +53,12 @@ std::vector<PageSpec> build_specs() {
             nullptr, DirectoryButton{1011, text::chooser_title_probe, "network/trace"}},
        },
        std::nullopt},
+  };
+}
+
+/// The four pages with lists of services or naming methods.
+std::vector<PageSpec> list_pages() {
+  return {
       {"EncryptionPage",
        "Encryption",
        "Client Encryption Options",
@@ -113,6 +123,12 @@ std::vector<PageSpec> build_specs() {
                 "Ordering of Path:",
                 {{"ZNAMES", text::describe_znames}, {"KTPNAMES", text::describe_ktpnames}}}},
   };
+}
+
+std::vector<PageSpec> build_specs() {
+  std::vector<PageSpec> specs = value_pages();
+  std::ranges::move(list_pages(), std::back_inserter(specs));
+  return specs;
 }
 
 }  // namespace

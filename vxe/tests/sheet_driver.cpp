@@ -80,3 +80,6 @@ void type_over(QWidget* edit, const QString& text) {
 }
 
 }  // namespace vxe::testing
+
+// The desktop's font library keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
