@@ -143,3 +143,13 @@ function(tarvix_fuzzer name)
     add_test(NAME Corpus.${name} COMMAND ${target} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   endif()
 endfunction()
+
+# tarvix_benchmark(<name> [LINK <library>...])
+# bench/<name>.cpp, a program of figures in build/bench that bench/run measures.
+function(tarvix_benchmark name)
+  cmake_parse_arguments(arg "" "" "LINK" ${ARGN})
+  set(target ${name}_bench)
+  tarvix_executable(${target} ${PROJECT_BINARY_DIR}/bench SOURCES ${name}.cpp
+                    LINK bench_main ${arg_LINK})
+  add_dependencies(benchmarks ${target})
+endfunction()

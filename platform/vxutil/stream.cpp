@@ -1,7 +1,9 @@
 #include "vxutil/stream.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/vxutil/printing.h"
@@ -9,6 +11,45 @@
 #include "vxutil/name_value.h"
 
 namespace vxutil {
+
+namespace {
+
+// A trace or log may go to a pipe, the console among them. When its reader has gone, the write
+// fails as it would on a full disk, instead of raising SIGPIPE and ending the program.
+class BrokenPipeSignalHeld {
+ public:
+  BrokenPipeSignalHeld() noexcept {
+    ::sigemptyset(&pipe_signal_);
+    ::sigaddset(&pipe_signal_, SIGPIPE);
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous);
+    held_here_ = ::sigismember(&previous, SIGPIPE) == 0;
+  }
+  BrokenPipeSignalHeld(const BrokenPipeSignalHeld&) = delete;
+  BrokenPipeSignalHeld& operator=(const BrokenPipeSignalHeld&) = delete;
+  ~BrokenPipeSignalHeld() {
+    if (held_here_) ::pthread_sigmask(SIG_UNBLOCK, &pipe_signal_, nullptr);
+  }
+
+  /// Takes back the signal that a write to a pipe without a reader raised on this thread.
+  void discard() noexcept {
+    constexpr timespec no_wait{};
+    if (held_here_) static_cast<void>(::sigtimedwait(&pipe_signal_, nullptr, &no_wait));
+  }
+
+ private:
+  sigset_t pipe_signal_{};
+  bool held_here_ = false;
+};
+
+bool write_to(int descriptor, std::string_view text) noexcept {
+  BrokenPipeSignalHeld signal;
+  const bool written = sys::write_all(descriptor, text);
+  if (!written && errno == EPIPE) signal.discard();
+  return written;
+}
+
+}  // namespace
 
 std::string printed(const char* format, std::va_list arguments) {
   std::va_list measured;
@@ -37,14 +78,14 @@ int Stream::descriptor() {
 
   sys::Descriptor file = sys::open_for_appending(name_);
   if (!file || !descriptor_.compare_exchange_strong(current, file.get())) return current;
-  static_cast<void>(sys::write_all(file.get(), heading_));
+  static_cast<void>(write_to(file.get(), heading_));
   return file.release();
 }
 
 void Stream::write(std::string_view text) noexcept {
   try {
     const int output = descriptor();
-    if (output >= 0) static_cast<void>(sys::write_all(output, vxutil_nv_mask_secrets(text)));
+    if (output >= 0) static_cast<void>(write_to(output, vxutil_nv_mask_secrets(text)));
   } catch (const std::bad_alloc&) {
     // A lost line must not change what the traced code does.
   }

@@ -1,10 +1,16 @@
 #include "vxutil/trace.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 
+#include "system/descriptor.h"
 #include "tests/support/home.h"
 
 namespace {
@@ -71,6 +77,35 @@ TEST(Trace, MakesNoFileWhileOffAndNoneThroughALink) {
   fs::create_symlink("victim", "tarvix.trc");
   run_traced_program();
   EXPECT_FALSE(fs::exists("victim"));
+}
+
+TEST(Trace, ReadsALevelByNameOrNumber) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"off", 0},         {"User", 4},          {"ADMIN", 6},         {"0", 0},
+      {"16", 16},         {"17", std::nullopt}, {"-1", std::nullopt}, {"6 levels", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, level] : cases) EXPECT_EQ(vxutil_trace_level_parse(text), level) << text;
+}
+
+TEST(Trace, APipeWithoutAReaderNeitherBlocksNorEndsTheProgram) {
+  const test::Home home;
+  ASSERT_EQ(::mkfifo("pipe.trc", 0600), 0);
+  home.set_parameters("LEVEL = 16\nFILE = pipe\n");
+  run_traced_program();  // nobody has opened the pipe: the trace is lost
+
+  sys::Descriptor reader(::open("pipe.trc", O_RDONLY | O_NONBLOCK));
+  vxutil::Stream stream;
+  stream.open("pipe.trc");
+  stream.write("seen\n");
+  std::array<char, 16> line{};
+  EXPECT_EQ(::read(reader.get(), line.data(), line.size()), 5);
+  reader = sys::Descriptor();
+  stream.write("lost\n");  // SIGPIPE would end the test here
+
+  sigset_t blocked;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  EXPECT_EQ(::sigismember(&blocked, SIGPIPE), 0);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 namespace vxutil {
 
 /// Where trace or log text goes. Nothing is buffered, so a crash loses nothing and a break from
-/// another thread may write too. Passwords are masked, and failures to write are ignored.
+/// another thread may write too. Passwords are masked, and failures to write are ignored: a pipe
+/// whose reader has gone loses the text and raises no SIGPIPE.
 class Stream {
  public:
   /// The name that stands for the console, which is standard error.
