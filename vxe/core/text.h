@@ -29,10 +29,10 @@ constexpr std::string_view first_word(std::string_view text) {
   return text.substr(0, std::min(text.find(' '), text.find('\t')));
 }
 
-/// A line without its LF or CR LF.
+/// A line without its LF or CR LF, and without the stray CRs that some editors leave before them.
 constexpr std::string_view without_line_end(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
+  while (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
 
