@@ -2,6 +2,8 @@
 
 #include "vxe/sheet/sheet_page.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>

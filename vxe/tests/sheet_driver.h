@@ -32,6 +32,11 @@ class ScriptedDialogs final : public Dialogs {
   struct Choice {
     std::string title;
     std::string start;
+
+    bool operator==(const Choice&) const = default;
+    friend void PrintTo(const Choice& choice, std::ostream* out) {
+      *out << '"' << choice.title << "\" in " << choice.start;
+    }
   };
 
   /// What the chooser answers, in turn; Cancel once they are used up.

@@ -24,6 +24,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using Choice = ScriptedDialogs::Choice;
 
 QStringList entries(const QListWidget* list) {
   QStringList texts;
@@ -264,11 +265,9 @@ TEST_F(Editor, SetsDirectoriesThroughTheChooser) {
   });
 
   EXPECT_EQ(status, done);
-  ASSERT_EQ(dialogs.choices.size(), 3U);
-  EXPECT_EQ(dialogs.choices[0].title, "Select log directory");
-  EXPECT_EQ(dialogs.choices[0].start, home.path("network/log"));
-  EXPECT_EQ(dialogs.choices[2].title, "Select trace directory");
-  EXPECT_EQ(dialogs.choices[2].start, home.path("network/trace"));
+  const Choice log{"Select log directory", home.path("network/log")};
+  EXPECT_THAT(dialogs.choices,
+              ElementsAre(log, log, Choice{"Select trace directory", home.path("network/trace")}));
   EXPECT_THAT(dialogs.messages, ElementsAre(HasSubstr("\"/my logs\" cannot be stored")));
   EXPECT_EQ(written(),
             "AUTOMATIC_IPC = ON\r\n"
@@ -286,10 +285,10 @@ TEST_F(Editor, AsksWhereToSaveWhenNoFileWasRead) {
   });
 
   EXPECT_EQ(status, done);
-  ASSERT_EQ(dialogs.choices.size(), 2U);
-  EXPECT_EQ(dialogs.choices[0].title, "Select tarvix.zlk Directory");
-  EXPECT_EQ(dialogs.choices[0].start, home.path("network/admin"));
-  EXPECT_EQ(dialogs.choices[1].title, "Save As - Directory for tarvix.zlk file");
+  const std::string admin = home.path("network/admin");
+  EXPECT_THAT(dialogs.choices,
+              ElementsAre(Choice{"Select tarvix.zlk Directory", admin},
+                          Choice{"Save As - Directory for tarvix.zlk file", admin}));
   EXPECT_THAT(dialogs.messages,
               ElementsAre("No Initial File Choosen.  Will prompt with Save As at end."));
   EXPECT_EQ(home.read("work/tarvix.zlk"),
