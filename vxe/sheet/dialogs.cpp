@@ -37,6 +37,10 @@ std::optional<QString> DesktopDialogs::choose_directory(QWidget* parent, const Q
   chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   chooser.setFileMode(QFileDialog::Directory);
   chooser.setLabelText(QFileDialog::Accept, QMessageBox::tr("OK"));
+  // Only directories are shown, so there is no type of file to choose.
+  for (const char* name : {"fileTypeLabel", "fileTypeCombo"}) {
+    if (auto* part = chooser.findChild<QWidget*>(name)) part->hide();
+  }
   if (!start.isEmpty() && QDir(start).exists()) chooser.setDirectory(start);
   if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
     return std::nullopt;
