@@ -25,7 +25,7 @@ QString explained(int id, const std::string& path, const std::error_code& error)
          QString::fromStdString(error.message());
 }
 
-void read_document(VxeDoc& document, Dialogs& dialogs) {
+void read_parameters(VxeDoc& document, Dialogs& dialogs) {
   QString path = QString::fromStdString(document.command_line);
   if (path.isEmpty()) {
     const auto directory = dialogs.choose_directory(nullptr, text_of(text::chooser_title_read),
@@ -95,7 +95,7 @@ ExitStatus write_new_file(const VxeDoc& document, Dialogs& dialogs) {
 ExitStatus run_editor(const QString& command_line, Dialogs& dialogs) {
   VxeDoc document;
   document.command_line = command_line.toStdString();
-  read_document(document, dialogs);
+  read_parameters(document, dialogs);
   {
     VxeSheet sheet(document, dialogs);
     if (sheet.exec() != QDialog::Accepted) return done;

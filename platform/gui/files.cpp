@@ -118,7 +118,7 @@ std::optional<SaveFailure> save_document(const std::string& path, std::string_vi
   std::string temporary =
       (directory / ("." + std::filesystem::path(target).filename().string() + ".XXXXXX")).string();
   File file(::mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
-  if (!file.is_open()) return SaveFailure{SaveStep::create, system_error(), temporary};
+  if (!file.is_open()) return SaveFailure{SaveStep::create, system_error(), directory.string()};
 
   const auto fail = [&](SaveStep step, const std::string& where) {
     const std::error_code error = system_error();

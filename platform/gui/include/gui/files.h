@@ -34,7 +34,7 @@ enum class SaveStep {
 struct SaveFailure {
   SaveStep step;
   std::error_code error;
-  std::string path;  ///< the file that the step was working on
+  std::string path;  ///< the file that the step was working on, or the directory it could not use
 };
 
 /// Saves `contents` under `path`. They go into a file of a unique name beside the target, are
