@@ -13,6 +13,8 @@ namespace vxe {
 namespace {
 
 constexpr int description_role = Qt::UserRole;
+// The item as the file has it: text that is no UTF-8 would not survive the trip through QString.
+constexpr int file_text_role = Qt::UserRole + 1;
 
 /// The first entry that begins with `text`, without regard to case, searching from the second
 /// entry on and round to the first; -1 when there is none. An empty text names no entry.
@@ -39,10 +41,15 @@ void select_row(QListWidget* list, int row) {
   }
 }
 
-QListWidgetItem* entry(const QString& text, int description) {
-  auto* item = new QListWidgetItem(text);
+QListWidgetItem* entry(const std::string& file_text, int description) {
+  auto* item = new QListWidgetItem(QString::fromStdString(file_text));
   item->setData(description_role, description);
+  item->setData(file_text_role, QByteArray::fromStdString(file_text));
   return item;
+}
+
+std::string file_text(const QListWidgetItem* item) {
+  return item->data(file_text_role).toByteArray().toStdString();
 }
 
 QListWidget* make_list(int id) {
@@ -97,10 +104,9 @@ void ServiceLists::fill() {
   select_row(available_, 0);
 
   for (const std::string& item : items_) {
-    const QString text = QString::fromStdString(item);
-    const int found = find_entry(available_, text);
+    const int found = find_entry(available_, QString::fromStdString(item));
     selected_->addItem(
-        entry(text, found < 0 ? 0 : available_->item(found)->data(description_role).toInt()));
+        entry(item, found < 0 ? 0 : available_->item(found)->data(description_role).toInt()));
   }
   select_row(selected_, 0);
 
@@ -123,7 +129,7 @@ void ServiceLists::add_selected() {
   if (available_->count() > 0) select_row(available_, 0);
   selected_->addItem(taken);
   select_row(selected_, 0);
-  items_.push_back(taken->text().toStdString());
+  items_.push_back(file_text(taken));
   remove_->setEnabled(true);
   show_description();
 }
@@ -141,7 +147,7 @@ void ServiceLists::remove_selected() {
   select_row(available_, 0);
   items_.clear();
   for (int index = 0; index < selected_->count(); ++index) {
-    items_.push_back(selected_->item(index)->text().toStdString());
+    items_.push_back(file_text(selected_->item(index)));
   }
   add_->setEnabled(true);
   show_description();

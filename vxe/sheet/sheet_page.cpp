@@ -160,6 +160,8 @@ bool SheetPage::take_row(const FieldRow& row) {
   if (row.limit > 0 && text.size() > row.limit) {
     return refuse(text_of(text::please_enter_no_more, QString::number(row.limit)));
   }
+  // Left as shown, the value stays as the file has it, even where that is no UTF-8.
+  if (text == from_std(values_.*key.text)) return true;
   if (value != original_.*key.text && !storable(value)) {
     return refuse(text_of(text::cannot_store_value, text));
   }

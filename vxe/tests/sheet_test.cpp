@@ -115,6 +115,22 @@ TEST_F(Editor, CancelLeavesEveryFileAsItWas) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path("network/admin")), {}), 1);
 }
 
+TEST_F(Editor, KeepsTextThatIsNoUtf8AsTheFileHasIt) {
+  const ExitStatus status =
+      edit("LOG_FILE_CLIENT = caf\xE9.log\nNAMES.DIRECTORY_PATH = (KTPNAMES, z\xE9)\n",
+           [](VxeSheet& sheet) {
+             show_page(sheet, name_resolution);
+             auto* path = control<QListWidget>(sheet, name_resolution, 1028);
+             path->setCurrentRow(0);
+             control<QPushButton>(sheet, name_resolution, 1027)->click();
+             click_ok(sheet);
+           });
+
+  EXPECT_EQ(status, done);
+  const std::string kept = "LOG_FILE_CLIENT = caf\xE9.log\nNAMES.DIRECTORY_PATH = (z\xE9)\n";
+  EXPECT_EQ(written().substr(0, kept.size()), kept);
+}
+
 TEST_F(Editor, FillsALevelWithTheItemThatItBegins) {
   const ExitStatus status =
       edit("TRACE_LEVEL_CLIENT = u\nVXPROBE.TRACE_LEVEL = 4\n", [](VxeSheet& sheet) {
