@@ -63,7 +63,7 @@ std::vector<PageSpec> list_pages() {
        "Encryption",
        "Client Encryption Options",
        {
-           {Field::edit, 1038, "Client Seed:", key("TARVIX.CRYPTO_SEED")},
+           {Field::secret_edit, 1038, "Client Seed:", key("TARVIX.CRYPTO_SEED")},
            {Field::level, 1032, "Client Level:", key("TARVIX.ENCRYPTION_CLIENT"), 0,
             &service_levels},
        },

@@ -10,6 +10,7 @@ namespace vxe {
 /// The kinds of control that edit one value.
 enum class Field {
   edit,         ///< a line of text
+  secret_edit,  ///< a line of text that shows only while the user edits it
   chosen_edit,  ///< read only; set through its Select button
   check,        ///< a boolean
   level,        ///< a combo of levels that takes any text too

@@ -49,9 +49,12 @@ QWidget* make_control(const FieldRow& row) {
   QWidget* control = nullptr;
   switch (row.field) {
     case Field::edit:
+    case Field::secret_edit:
     case Field::chosen_edit: {
       auto* edit = new QLineEdit;
       edit->setReadOnly(row.field == Field::chosen_edit);
+      // The seed goes into the keys of the client's encryption: nobody passing by reads it.
+      if (row.field == Field::secret_edit) edit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
       control = edit;
       break;
     }
