@@ -1,6 +1,7 @@
-// A tarvix.zlk from outside, merged with the editor's values: every line that the editor does not
-// know survives in its order, the merged file reads back as the values that went in, and merging
-// again changes nothing.
+// A tarvix.zlk from outside, merged with the editor's values: every line of what the editor does
+// not know survives in its order, the merged file reads back as the values that went in, and
+// merging again changes nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,12 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const VxeDoc document = edited_document(file, data[0]);
   const std::string once = vxe::merge_file(file, document);
 
+  // Keys that the file lacked may come to stand between two lines of an entry that nothing closes.
   std::size_t from = 0;
   for (const auto& entry : vxe::split_entries(vxe::file_body(file).body)) {
     if (entry.index != 0) continue;
-    from = once.find(entry.text, from);
-    if (from == std::string::npos) std::abort();
-    from += entry.text.size();
+    for (std::string_view lines = entry.text; !lines.empty();) {
+      const std::string_view line =
+          lines.substr(0, std::min(lines.find('\n'), lines.size() - 1) + 1);
+      from = once.find(line, from);
+      if (from == std::string::npos) std::abort();
+      from += line.size();
+      lines.remove_prefix(line.size());
+    }
   }
 
   VxeDoc read_back;
