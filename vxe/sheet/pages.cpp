@@ -21,7 +21,7 @@ constexpr int directory_limit = 255;
 std::size_t key(const char* name) { return key_index(name); }
 
 /// The two pages that hold only single values.
-std::vector<PageSpec> value_pages() {
+std::vector<PageContents> value_pages() {
   return {
       {"GeneralPage",
        "General",
@@ -57,7 +57,7 @@ std::vector<PageSpec> value_pages() {
 }
 
 /// The four pages with lists of services or naming methods.
-std::vector<PageSpec> list_pages() {
+std::vector<PageContents> list_pages() {
   return {
       {"EncryptionPage",
        "Encryption",
@@ -125,17 +125,17 @@ std::vector<PageSpec> list_pages() {
   };
 }
 
-std::vector<PageSpec> build_specs() {
-  std::vector<PageSpec> specs = value_pages();
-  std::ranges::move(list_pages(), std::back_inserter(specs));
-  return specs;
+std::vector<PageContents> build_pages() {
+  std::vector<PageContents> pages = value_pages();
+  std::ranges::move(list_pages(), std::back_inserter(pages));
+  return pages;
 }
 
 }  // namespace
 
-const std::vector<PageSpec>& page_specs() {
-  static const std::vector<PageSpec> specs = build_specs();
-  return specs;
+const std::vector<PageContents>& sheet_pages() {
+  static const std::vector<PageContents> pages = build_pages();
+  return pages;
 }
 
 }  // namespace vxe

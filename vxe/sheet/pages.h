@@ -51,7 +51,7 @@ struct ListRows {
   std::vector<Offer> offers;
 };
 
-struct PageSpec {
+struct PageContents {
   const char* name;  ///< the page's object name
   const char* caption;
   const char* group;
@@ -60,6 +60,6 @@ struct PageSpec {
 };
 
 /// The pages in the order of their tabs.
-[[nodiscard]] const std::vector<PageSpec>& page_specs();
+[[nodiscard]] const std::vector<PageContents>& sheet_pages();
 
 }  // namespace vxe

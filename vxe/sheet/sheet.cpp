@@ -35,10 +35,10 @@ VxeSheet::VxeSheet(const VxeDoc& document, Dialogs& dialogs)
   setWindowTitle(text_of(text::sheet_caption));
   setModal(true);
 
-  for (const auto& spec : page_specs()) {
-    auto* page = new SheetPage(spec, values_, original_, dialogs);
+  for (const auto& contents : sheet_pages()) {
+    auto* page = new SheetPage(contents, values_, original_, dialogs);
     pages_.push_back(page);
-    tabs_->addTab(page, tr(spec.caption));
+    tabs_->addTab(page, tr(contents.caption));
   }
   tabs_->setUsesScrollButtons(false);  // every tab in sight, which widens the sheet to fit
   connect(tabs_, &QTabWidget::currentChanged, this, &VxeSheet::leave_page);

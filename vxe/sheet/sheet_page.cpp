@@ -74,17 +74,17 @@ QWidget* make_control(const FieldRow& row) {
 
 }  // namespace
 
-SheetPage::SheetPage(const PageSpec& spec, VxeDoc& values, const VxeDoc& original, Dialogs& dialogs,
-                     QWidget* parent)
-    : QWidget(parent), spec_(spec), values_(values), original_(original), dialogs_(dialogs) {
-  setObjectName(spec.name);
+SheetPage::SheetPage(const PageContents& page, VxeDoc& values, const VxeDoc& original,
+                     Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), page_(page), values_(values), original_(original), dialogs_(dialogs) {
+  setObjectName(page.name);
   build();
 }
 
 void SheetPage::build() {
-  auto* group = new QGroupBox(tr(spec_.group));
+  auto* group = new QGroupBox(tr(page_.group));
   auto* form = new QFormLayout;
-  for (const FieldRow& row : spec_.fields) {
+  for (const FieldRow& row : page_.fields) {
     QWidget* control = make_control(row);
     if (row.field == Field::check) {
       form->addRow(control);
@@ -102,9 +102,9 @@ void SheetPage::build() {
   }
   auto* inside = new QVBoxLayout(group);
   inside->addLayout(form);
-  if (spec_.list) {
-    const KeyRow& key = key_row(spec_.list->key);
-    lists_ = new ServiceLists(*spec_.list, (values_.*key.list).edited, group);
+  if (page_.list) {
+    const KeyRow& key = key_row(page_.list->key);
+    lists_ = new ServiceLists(*page_.list, (values_.*key.list).edited, group);
     inside->addWidget(lists_, 1);
   } else {
     inside->addStretch();
@@ -120,7 +120,7 @@ void SheetPage::showEvent(QShowEvent* event) {
 }
 
 void SheetPage::fill() {
-  for (const FieldRow& row : spec_.fields) {
+  for (const FieldRow& row : page_.fields) {
     const KeyRow& key = key_row(row.key);
     auto* control = findChild<QWidget*>(QString::number(row.id));
     if (auto* check = qobject_cast<QCheckBox*>(control)) {
@@ -141,7 +141,7 @@ void SheetPage::fill() {
 
 bool SheetPage::take() {
   if (!filled_) return true;
-  return std::ranges::all_of(spec_.fields, [this](const FieldRow& row) { return take_row(row); });
+  return std::ranges::all_of(page_.fields, [this](const FieldRow& row) { return take_row(row); });
 }
 
 bool SheetPage::take_row(const FieldRow& row) {

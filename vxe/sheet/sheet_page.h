@@ -19,7 +19,7 @@ class SheetPage : public QWidget {
 
  public:
   /// `values` are the sheet's, which the page edits; `original` what the sheet started from.
-  SheetPage(const PageSpec& spec, VxeDoc& values, const VxeDoc& original, Dialogs& dialogs,
+  SheetPage(const PageContents& page, VxeDoc& values, const VxeDoc& original, Dialogs& dialogs,
             QWidget* parent = nullptr);
 
   /// Takes the controls' values. When one cannot be taken, tells the user, puts the focus on it
@@ -35,7 +35,7 @@ class SheetPage : public QWidget {
   [[nodiscard]] bool take_row(const FieldRow& row);
   void choose_directory(const FieldRow& row);
 
-  const PageSpec& spec_;
+  const PageContents& page_;
   VxeDoc& values_;
   const VxeDoc& original_;
   Dialogs& dialogs_;
