@@ -85,7 +85,7 @@ class EntrySplitter {
     std::vector<Entry> entries;
     for (std::size_t first = 0; first < lines_.size();) {
       if (holds_nothing(lines_[first])) {
-        entries.push_back({lines_[first]});
+        entries.push_back({.text = lines_[first], .holds_nothing = true});
         ++first;
         continue;
       }
@@ -124,6 +124,7 @@ class EntrySplitter {
       entry.unclosed = true;
       return next;
     }
+    entry.awaits_value = has_key && scanner.value_is_empty();
     if (entry.index != 0) entry.value = trim_blanks(scanner.value());
     return next;
   }

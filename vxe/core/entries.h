@@ -10,9 +10,13 @@ namespace vxe {
 /// A run of whole lines of a parameter file: one entry with the lines that its value goes on over,
 /// or a line that holds no entry (empty, a comment, or text that is no "KEY = value").
 struct Entry {
-  std::string_view text;  ///< its lines as the file has them, line ends included
-  std::size_t index = 0;  ///< the key index; 0 for anything that the editor does not know
-  std::string value;      ///< a known key's value on one line, without comments
+  std::string_view text;       ///< its lines as the file has them, line ends included
+  std::size_t index = 0;       ///< the key index; 0 for anything that the editor does not know
+  std::string value;           ///< a known key's value on one line, without comments
+  bool holds_nothing = false;  ///< an empty line or a comment, which ends the entry before it
+  /// A key whose value has not begun: a "(" line further down, past empty lines and comments,
+  /// would be its value.
+  bool awaits_value = false;
   /// The entry opens a parenthesis or quote that nothing closes. No reader can use it or what
   /// follows it, so it holds the rest of the file.
   bool unclosed = false;

@@ -2,8 +2,10 @@
 
 #include "vxe/core/merge.h"
 
+#include <algorithm>
 #include <bitset>
-#include <optional>
+#include <span>
+#include <vector>
 
 #include "vxe/core/entries.h"
 #include "vxe/core/text.h"
@@ -40,33 +42,46 @@ std::string key_line(const VxeDoc& document, std::size_t index, std::string_view
 
 namespace {
 
-std::string merge_once(std::string_view file, const VxeDoc& document) {
+/// Whether the next entry that holds something begins with "(", so that it would be the value of
+/// a key before it that awaits one.
+bool begins_a_value(std::span<const Entry> rest) {
+  const auto next =
+      std::ranges::find_if(rest, [](const Entry& entry) { return !entry.holds_nothing; });
+  return next != rest.end() && trim_blanks(next->text).starts_with('(');
+}
+
+}  // namespace
+
+std::string merge_file(std::string_view file, const VxeDoc& document) {
   const FileBody parts = file_body(file);
   VxeDoc from_file;
   const ReadNotes notes = read_file_text(from_file, file);
   const std::string_view line_end = line_end_of(parts.body);
-
-  auto entries = split_entries(parts.body);
+  const std::vector<Entry> entries = split_entries(parts.body);
   // What no reader can use stays last, behind the keys that the file lacked, so that they are read.
-  std::optional<Entry> unclosed;
-  if (!entries.empty() && entries.back().unclosed) {
-    unclosed = std::move(entries.back());
-    entries.pop_back();
-  }
+  const bool has_unclosed = !entries.empty() && entries.back().unclosed;
+  const std::size_t kept_in_place = entries.size() - (has_unclosed ? 1 : 0);
 
   std::string merged(parts.head);
   std::bitset<key_count + 1> lists_written;
-  for (const Entry& entry : entries) {
+  bool awaiting = false;  // the last entry written could still take a "(" line as its value
+  for (std::size_t at = 0; at < kept_in_place; ++at) {
+    const Entry& entry = entries[at];
     const std::size_t index = entry.index;
+    std::string text;
     if (index == 0 || (notes.partial[index] && unchanged(document, from_file, index))) {
-      merged += entry.text;
-    } else if (key_row(index).kind() != Kind::list) {
-      merged += key_line(document, index, line_end);
-    } else if (!lists_written[index]) {
-      // The line holds the items of every entry of the key, so it is written once.
-      merged += key_line(document, index, line_end);
-      lists_written.set(index);
+      text = entry.text;
+    } else if (key_row(index).kind() != Kind::list || !lists_written[index]) {
+      // A list line holds the items of every entry of the key, so it is written once.
+      text = key_line(document, index, line_end);
+      if (key_row(index).kind() == Kind::list) lists_written.set(index);
     }
+    // Dropped, the entry would hand what follows it to the key before it, as that key's value.
+    if (text.empty() && awaiting && begins_a_value(std::span(entries).subspan(at + 1))) {
+      text = entry.text;
+    }
+    if (!entry.holds_nothing && !text.empty()) awaiting = text == entry.text && entry.awaits_value;
+    merged += text;
   }
 
   std::string appended;
@@ -78,30 +93,13 @@ std::string merge_once(std::string_view file, const VxeDoc& document) {
     merged += merged.back() == '\r' && line_end == "\r\n" ? "\n" : line_end;
   }
   merged += appended;
-  if (unclosed) {
+  if (has_unclosed) {
+    const std::string_view unclosed = entries.back().text;
     // An empty line keeps an indented first line from going on with the last key.
-    if (!appended.empty() && is_blank(unclosed->text.front())) merged += line_end;
-    merged += unclosed->text;
+    if (!appended.empty() && is_blank(unclosed.front())) merged += line_end;
+    merged += unclosed;
   }
   return merged.append(parts.tail);
-}
-
-// Enough for any file that the merge can change the shape of, as below.
-constexpr int most_passes = 8;
-
-}  // namespace
-
-std::string merge_file(std::string_view file, const VxeDoc& document) {
-  // Dropping an entry can change where an entry before it ends: a "(" line that it kept from an
-  // empty value may now be that value, and a parenthesis that it closed may now stay open. Merging
-  // the result again settles the keys that this moved, so that the next save changes nothing.
-  std::string merged = merge_once(file, document);
-  for (int pass = 1; pass < most_passes; ++pass) {
-    std::string again = merge_once(merged, document);
-    if (again == merged) break;
-    merged = std::move(again);
-  }
-  return merged;
 }
 
 std::string new_file(const VxeDoc& document) {

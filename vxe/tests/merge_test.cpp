@@ -93,6 +93,22 @@ TEST(Merge, ReplacesAValueWithTheLinesThatItGoesOnOver) {
                 std::string(all_booleans_appended));
 }
 
+TEST(Merge, KeepsAClearedKeyWhenDroppingItWouldChangeTheEntryBeforeIt) {
+  // Without the second line, the third would be the value of the first.
+  const std::string file =
+      "sales =\n"
+      "TRACE_LEVEL_CLIENT = ADMIN\n"
+      "\n"
+      "(DESCRIPTION = (ADDRESS = (PROTOCOL = tcp)))\n" +
+      std::string(all_booleans_appended);
+  VxeDoc document = read_unchanged(file);
+  document.trace_level.clear();
+  EXPECT_EQ(merge_file(file, document), file);
+
+  const std::string apart = "sales = x\n" + file.substr(file.find('\n') + 1);
+  EXPECT_EQ(merge_file(apart, document).find("TRACE_LEVEL_CLIENT"), std::string::npos);
+}
+
 TEST(Merge, LeavesAValueThatItReadOnlyInPartUntilTheUserChangesIt) {
   const std::string file =
       "LOG_DIRECTORY_CLIENT = \"/var/log/my client\"\n"
