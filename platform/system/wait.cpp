@@ -12,9 +12,11 @@ namespace {
 
 constexpr std::size_t max_watches = 8;
 
+}  // namespace
+
 // The kernel ends a poll for every handled signal and does not say which one came. So the wait goes
 // on when every handler that could have run asks for restarts.
-bool an_interrupting_handler_exists() {
+bool interrupt_requested() {
   constexpr std::array faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
   for (int signal = 1; signal < NSIG; ++signal) {
     struct sigaction action {};
@@ -26,6 +28,8 @@ bool an_interrupting_handler_exists() {
   }
   return false;
 }
+
+namespace {
 
 int poll_until(std::span<pollfd> polls, Deadline deadline) {
   if (deadline.is_never()) return ::ppoll(polls.data(), polls.size(), nullptr, nullptr);
@@ -52,7 +56,7 @@ Waited wait_for_any(std::span<Watch> watches, Deadline deadline) {
   int ready = 0;
   while ((ready = poll_until({polls.data(), watches.size()}, deadline)) < 0) {
     if (errno != EINTR) return Waited::failed;
-    if (an_interrupting_handler_exists()) return Waited::interrupted;
+    if (interrupt_requested()) return Waited::interrupted;
   }
   constexpr int ended = POLLERR | POLLHUP | POLLNVAL;
   for (std::size_t i = 0; i < watches.size(); ++i) {

@@ -43,4 +43,8 @@ enum class Waited { ready, timed_out, interrupted, failed };
 
 [[nodiscard]] Waited wait_until_readable(int descriptor, Deadline deadline);
 
+/// After a system call gave EINTR: whether that counts as an interrupt, that is, whether a handler
+/// that was installed without SA_RESTART could have run. Otherwise the call is simply made again.
+[[nodiscard]] bool interrupt_requested();
+
 }  // namespace sys

@@ -1,0 +1,60 @@
+#include "peers/listener/options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "vxbas35w/vxbas35w.h"
+#include "vxsess/frames.h"
+
+namespace listener {
+namespace {
+
+constexpr std::pair<std::string_view, Fault> faults[] = {
+    {"silent", Fault::silent},   {"hangup", Fault::hangup}, {"garbage", Fault::garbage},
+    {"cut", Fault::cut},         {"die", Fault::die},       {"oversized", Fault::oversized},
+    {"unknown", Fault::unknown},
+};
+
+constexpr std::string_view usage =
+    "usage: listener ADDRESS [--refuse REPLY] [--reply TEXT] [--buffer-size N] [--fault KIND]\n";
+
+std::optional<Options> refuse(std::string_view why) {
+  std::fprintf(stderr, "listener: %.*s\n%.*s", static_cast<int>(why.size()), why.data(),
+               static_cast<int>(usage.size()), usage.data());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Options> parse_options(int count, char** arguments) {
+  if (count < 2) return refuse("no address");
+  Options options;
+  options.address = arguments[1];
+  for (int i = 2; i < count; i += 2) {
+    const std::string_view name = arguments[i];
+    if (i + 1 >= count) return refuse("no value for " + std::string(name));
+    const std::string_view value = arguments[i + 1];
+    if (name == "--refuse") {
+      options.refusal = std::string(value);
+    } else if (name == "--reply") {
+      options.reply = value;
+    } else if (name == "--buffer-size") {
+      const auto size = vxbas35w_text_to_long(value);
+      if (!size || *size < vxsess::min_buffer_size || *size > vxsess::offered_buffer_size) {
+        return refuse("a buffer size lies between 512 and 32767");
+      }
+      options.buffer_size = static_cast<std::uint16_t>(*size);
+    } else if (name == "--fault") {
+      const auto* found =
+          std::ranges::find(faults, value, &std::pair<std::string_view, Fault>::first);
+      if (found == std::end(faults)) return refuse("no such fault: " + std::string(value));
+      options.fault = found->second;
+    } else {
+      return refuse("no such option: " + std::string(name));
+    }
+  }
+  return options;
+}
+
+}  // namespace listener

@@ -1,0 +1,81 @@
+#include "peers/listener/peer_line.h"
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+
+#include "system/scatter.h"
+
+namespace listener {
+
+long PeerLine::Source::read_split(std::span<std::uint8_t> first, std::span<std::uint8_t> second) {
+  std::array parts{iovec{first.data(), first.size()}, iovec{second.data(), second.size()}};
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = second.empty() ? 1 : 2;
+  for (;;) {
+    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
+    if (count >= 0) return count;
+    if (errno == ECONNRESET) return 0;
+    if (errno != EINTR) return -12560;
+  }
+}
+
+PeerLine::PeerLine(sys::Descriptor socket) : socket_(std::move(socket)), source_(socket_.get()) {}
+
+int PeerLine::read(std::span<std::uint8_t> into, vxsess::Frame& frame) {
+  return reader_.read(source_, into, frame);
+}
+
+namespace {
+
+bool send_all(int socket, std::span<iovec> parts) {
+  while (!parts.empty()) {
+    msghdr message{};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = parts.size();
+    const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0) return false;
+    sys::consume(parts, static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+iovec part(std::span<const std::uint8_t> bytes) {
+  return {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+bool PeerLine::send(vxsess::FrameType type, std::span<const std::uint8_t> payload) {
+  const auto header = vxsess::encode_header(type, payload.size());
+  std::array parts{part(header), part(payload)};
+  return send_all(socket_.get(), parts);
+}
+
+bool PeerLine::send_data(std::span<const std::uint8_t> data, std::size_t frame_size) {
+  constexpr std::size_t frames_per_send = 16;
+  while (!data.empty()) {
+    std::array<vxsess::Header, frames_per_send> headers{};
+    std::array<iovec, 2 * frames_per_send> parts{};
+    std::size_t frames = 0;
+    for (; frames < frames_per_send && !data.empty(); ++frames) {
+      const auto chunk = data.first(std::min(frame_size, data.size()));
+      headers[frames] = vxsess::encode_header(vxsess::FrameType::data, chunk.size());
+      parts[2 * frames] = part(headers[frames]);
+      parts[2 * frames + 1] = part(chunk);
+      data = data.subspan(chunk.size());
+    }
+    if (!send_all(socket_.get(), std::span(parts).first(2 * frames))) return false;
+  }
+  return true;
+}
+
+bool PeerLine::send_raw(std::span<const std::uint8_t> bytes) {
+  std::array parts{part(bytes)};
+  return send_all(socket_.get(), parts);
+}
+
+}  // namespace listener

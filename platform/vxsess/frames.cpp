@@ -1,0 +1,179 @@
+#include "vxsess/frames.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vxsess/error.h"
+
+namespace vxsess {
+namespace {
+
+bool is_known(std::uint8_t type) {
+  switch (static_cast<FrameType>(type)) {
+    case FrameType::data:
+    case FrameType::call:
+    case FrameType::accept:
+    case FrameType::refuse:
+    case FrameType::marker: return true;
+  }
+  return false;
+}
+
+/// Whether the type allows the length; data is checked against the agreed size elsewhere.
+bool fits(FrameType type, std::size_t length) {
+  switch (type) {
+    case FrameType::data: return length >= 1;
+    case FrameType::accept: return length >= 2;
+    case FrameType::marker: return length == 1;
+    case FrameType::call:
+    case FrameType::refuse: return true;
+  }
+  return false;
+}
+
+/// The numbers of a source that leave the line as it was, so that a later read goes on.
+bool can_resume(int number) { return number == error::timed_out || number == error::interrupted; }
+
+}  // namespace
+
+FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit)
+    : buffer_(std::max(read_ahead, header_size)), data_limit_(data_limit) {}
+
+void FrameReader::clear() {
+  begin_ = end_ = 0;
+  payload_left_ = 0;
+  failure_ = 0;
+}
+
+int FrameReader::fail(int number) {
+  if (!can_resume(number)) failure_ = number;
+  return number;
+}
+
+int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
+  if (failure_ != 0) return failure_;
+  frame = {};
+  if (payload_left_ == 0 && buffered() == 0 && into.size() >= direct_area) {
+    if (const int number = read_straight(source, into, frame); number != 0) return fail(number);
+  }
+  if (payload_left_ == 0 && frame.stored == 0) {
+    if (const int number = next_header(source); number != 0) return fail(number);
+  }
+  frame.type = type_;
+  const int number =
+      type_ == FrameType::data ? read_data(source, into, frame) : read_whole(source, into, frame);
+  return number != 0 ? fail(number) : 0;
+}
+
+// With nothing read ahead, one read takes the next header into the buffer and what follows it
+// straight into the caller's area. When that is the payload of a data frame it stays there, and
+// only what lies beyond the payload moves to the buffer; anything else moves there whole.
+int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
+  begin_ = end_ = 0;
+  const auto landing = into.first(std::min(into.size(), buffer_.size() - header_size));
+  const long count = source.read_split(std::span(buffer_).first(header_size), landing);
+  if (count < 0) return static_cast<int>(-count);
+  if (count == 0) return error::end_of_file;
+  const std::size_t got = static_cast<std::size_t>(count);
+  end_ = std::min(got, header_size);
+  if (got <= header_size) return 0;
+  const std::size_t beyond = got - header_size;
+  const bool data = buffer_[0] == static_cast<std::uint8_t>(FrameType::data);
+  if (data && take_header() == 0) {
+    frame.type = FrameType::data;
+    frame.stored = std::min(beyond, payload_left_);
+    payload_left_ -= frame.stored;
+    begin_ = end_ = 0;
+  }
+  std::memcpy(buffer_.data() + end_, landing.data() + frame.stored, beyond - frame.stored);
+  end_ += beyond - frame.stored;
+  return 0;
+}
+
+int FrameReader::next_header(ByteSource& source) {
+  while (buffered() < header_size) {
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, buffered());
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    const long count = source.read(std::span(buffer_).subspan(end_));
+    if (count < 0) return static_cast<int>(-count);
+    if (count == 0) return buffered() == 0 ? error::end_of_file : error::malformed;
+    end_ += static_cast<std::size_t>(count);
+  }
+  return take_header();
+}
+
+int FrameReader::take_header() {
+  const std::uint8_t* header = buffer_.data() + begin_;
+  const std::size_t length = std::size_t{header[2]} << 8 | header[3];
+  if (!is_known(header[0]) || header[1] != 0) return error::malformed;
+  const auto type = static_cast<FrameType>(header[0]);
+  if (!fits(type, length) || (type == FrameType::data && length > data_limit_)) {
+    return error::malformed;
+  }
+  begin_ += header_size;
+  type_ = type;
+  payload_left_ = length;
+  return 0;
+}
+
+// Takes what is buffered of the payload; only when nothing is, reads once more, the payload
+// straight into the caller's area and what follows it into the buffer.
+int FrameReader::take_payload(ByteSource& source, std::span<std::uint8_t> into,
+                              std::size_t& stored) {
+  const std::size_t wanted = std::min(payload_left_, into.size());
+  if (buffered() > 0 || wanted == 0) {
+    const std::size_t count = std::min(wanted, buffered());
+    std::memcpy(into.data(), buffer_.data() + begin_, count);
+    begin_ += count;
+    payload_left_ -= count;
+    stored = count;
+    return 0;
+  }
+  begin_ = end_ = 0;
+  const long count = source.read_split(into.first(wanted), buffer_);
+  if (count < 0) return static_cast<int>(-count);
+  if (count == 0) return error::malformed;  // the line ended inside the frame
+  stored = std::min(static_cast<std::size_t>(count), wanted);
+  end_ = static_cast<std::size_t>(count) - stored;
+  payload_left_ -= stored;
+  return 0;
+}
+
+// Data frames make one stream: after the first byte, whatever is buffered of the frames that
+// follow is delivered too, up to a frame of another type or one that is not all there.
+int FrameReader::read_data(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
+  while (frame.stored < into.size()) {
+    std::size_t stored = 0;
+    if (payload_left_ == 0) {
+      if (buffered() < header_size || buffer_[begin_] != std::uint8_t(FrameType::data)) break;
+      if (take_header() != 0) break;  // the next read reports it
+    }
+    if (frame.stored > 0 && buffered() == 0) break;
+    if (const int number = take_payload(source, into.subspan(frame.stored), stored); number != 0) {
+      if (frame.stored > 0) break;
+      return number;
+    }
+    frame.stored += stored;
+  }
+  frame.length = frame.stored;
+  return 0;
+}
+
+// Any other frame comes whole; what does not fit into the caller's area is dropped.
+int FrameReader::read_whole(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
+  frame.length = payload_left_;
+  std::array<std::uint8_t, 256> scrap{};
+  while (payload_left_ > 0) {
+    const auto room = into.subspan(frame.stored);
+    std::size_t stored = 0;
+    const auto area = room.empty() ? std::span(scrap) : room;
+    if (const int number = take_payload(source, area, stored); number != 0) return number;
+    if (!room.empty()) frame.stored += stored;
+  }
+  return 0;
+}
+
+}  // namespace vxsess
