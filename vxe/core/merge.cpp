@@ -28,9 +28,8 @@ bool unchanged(const VxeDoc& document, const VxeDoc& from_file, std::size_t inde
 }  // namespace
 
 std::string_view line_end_of(std::string_view file) {
-  const std::size_t end = file.find('\n');
-  if (end == std::string_view::npos) return new_file_line_end;
-  return end > 0 && file[end - 1] == '\r' ? "\r\n" : "\n";
+  if (file.find('\n') == std::string_view::npos) return new_file_line_end;
+  return file.find("\r\n") == std::string_view::npos ? "\n" : "\r\n";
 }
 
 std::string key_line(const VxeDoc& document, std::size_t index, std::string_view line_end) {

@@ -11,7 +11,8 @@ namespace vxe {
 /// CR LF, which a new file gets.
 inline constexpr std::string_view new_file_line_end = "\r\n";
 
-/// The line end of the first line, or CR LF for a file that has none.
+/// The file's own line end, for the lines that the merge writes: CR LF when a line of the file ends
+/// so or when the file has no line end at all, LF otherwise.
 [[nodiscard]] std::string_view line_end_of(std::string_view file);
 
 /// The line that the editor writes for a key, or nothing when the value is empty (a boolean is
