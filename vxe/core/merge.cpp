@@ -29,7 +29,9 @@ bool unchanged(const VxeDoc& document, const VxeDoc& from_file, std::size_t inde
 
 std::string_view line_end_of(std::string_view file) {
   if (file.find('\n') == std::string_view::npos) return new_file_line_end;
-  return file.find("\r\n") == std::string_view::npos ? "\n" : "\r\n";
+  // A last line that stops after its CR gets its LF when keys are added behind it.
+  const bool crlf = file.find("\r\n") != std::string_view::npos || file.ends_with('\r');
+  return crlf ? "\r\n" : "\n";
 }
 
 std::string key_line(const VxeDoc& document, std::size_t index, std::string_view line_end) {
@@ -88,8 +90,7 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
     if (!notes.present[index]) appended += key_line(document, index, line_end);
   }
   if (!appended.empty() && !merged.empty() && merged.back() != '\n') {
-    // A last line that stops after its CR only lacks the LF.
-    merged += merged.back() == '\r' && line_end == "\r\n" ? "\n" : line_end;
+    merged += merged.back() == '\r' ? "\n" : line_end;
   }
   merged += appended;
   if (has_unclosed) {
