@@ -2,6 +2,7 @@
 # product home, build/home, and installed to the same place below the prefix.
 
 set(TARVIX_HOME ${PROJECT_BINARY_DIR}/home)
+include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 # Gives a target the public headers of the current folder, if it has any.
 function(tarvix_public_headers target)
@@ -42,7 +43,17 @@ function(tarvix_library name)
   add_library(${name} SHARED ${arg_SOURCES} ${note})
   tarvix_public_headers(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${arg_PUBLIC_LINK} PRIVATE ${arg_LINK})
+  target_link_libraries(${name} PRIVATE ${arg_LINK})
+  foreach(library IN LISTS arg_PUBLIC_LINK)
+    # A component is linked into the library itself, so an installed caller needs only its headers.
+    if(TARGET ${library})
+      get_target_property(type ${library} TYPE)
+      if(type STREQUAL STATIC_LIBRARY)
+        set(library $<BUILD_INTERFACE:${library}>)
+      endif()
+    endif()
+    target_link_libraries(${name} PUBLIC ${library})
+  endforeach()
   if(arg_COMPONENTS)
     target_link_libraries(${name} PRIVATE ${arg_COMPONENTS})
     # One entry for all: of two entries of a feature, only the last would hold.
@@ -58,7 +69,7 @@ function(tarvix_library name)
     return()
   endif()
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TARVIX_HOME}/${arg_DIRECTORY})
-  install(TARGETS ${name} LIBRARY DESTINATION ${arg_DIRECTORY})
+  tarvix_install_library(${name} ${arg_DIRECTORY} "${arg_DESCRIPTION}" "${arg_PUBLIC_LINK}")
   add_test(NAME Exports.${name}
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-exports $<TARGET_FILE:${name}> ${exports})
 endfunction()
