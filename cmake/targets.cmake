@@ -128,18 +128,33 @@ function(tarvix_home_files target directory)
   install(FILES ${ARGN} DESTINATION ${directory})
 endfunction()
 
-# tarvix_test(<name> SOURCES <file>... [LINK <library>...] [LABEL <label>])
-# GoogleTest cases; CTest runs each in a process of its own.
+# tarvix_test(<name> SOURCES <file>... [LINK <library>...] [LABELS <label>...])
+# GoogleTest cases; CTest runs each in a process of its own. Every case carries the label <name>
+# and the LABELS given; tests_<label> builds the tests of one of those, such as tests_threads for
+# the tests that start threads, which also run under ThreadSanitizer.
 function(tarvix_test name)
-  cmake_parse_arguments(arg "" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;LINK;LABELS" ${ARGN})
   tarvix_executable(${name} ${PROJECT_BINARY_DIR}/tests SOURCES ${arg_SOURCES}
                     LINK ${arg_LINK} test_support GTest::gmock_main)
   target_compile_options(${name} PRIVATE -O0)
-  if(NOT arg_LABEL)
-    set(arg_LABEL ${name})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 120 LABELS ${arg_LABEL})
+                       PROPERTIES TIMEOUT 120 LABELS ${name})
+  if(NOT arg_LABELS)
+    return()
+  endif()
+  # The cases are only known when CTest runs, as ${name}_TESTS, so a file of ours that CTest reads
+  # after the list labels them. (The properties of the discovery itself take a single label.)
+  set(labelling ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  set(labels ${name} ${arg_LABELS})
+  file(CONFIGURE OUTPUT ${labelling} @ONLY
+       CONTENT "set_tests_properties(\${@name@_TESTS} PROPERTIES LABELS \"@labels@\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelling})
+  foreach(label IN LISTS arg_LABELS)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${name})
+  endforeach()
 endfunction()
 
 # tarvix_fuzzer(<name> [LINK <library>...])
