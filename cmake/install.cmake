@@ -4,7 +4,7 @@
 # the home still works after it has been moved.
 
 set(TARVIX_HOME_FOLDERS
-    bin lib include server network/admin network/mesg network/resource network/log network/trace)
+    bin lib server network/admin network/mesg network/resource network/log network/trace)
 set(TARVIX_PACKAGE_DIRECTORY lib/cmake/Tarvix)
 
 # Installs the public headers of the current folder, or of another target's folder, once.
