@@ -1,8 +1,7 @@
 # What `cmake --install` adds to the product home beyond the libraries and programs themselves: the
 # public headers, a CMake package (find_package(Tarvix) gives Tarvix::<library>), a pkg-config file
-# for each library, and the home's folders. Every path in them is relative to the home, so that
-# the home still works after it has been moved.
-
+# for each library that callers link, and the home's folders. Every path in them is relative to
+# the home, so that the home still works after it has been moved.
 set(TARVIX_HOME_FOLDERS
     bin lib server network/admin network/mesg network/resource network/log network/trace)
 set(TARVIX_PACKAGE_DIRECTORY lib/cmake/Tarvix)
@@ -17,12 +16,13 @@ function(_tarvix_install_headers folder)
 endfunction()
 
 # tarvix_install_library(<name> <folder of the home> <description> <public libraries>)
-# Called by tarvix_library for each library of the product. A library in lib/ is one that callers
-# link: it brings its headers, and those of the components that its own headers include.
+# Called by tarvix_library for each library of the product. A library of lib/ with public headers is
+# one that callers link: it brings its headers, those of the components that its own headers
+# include, and a pkg-config file.
 function(tarvix_install_library name directory description public_libraries)
   install(TARGETS ${name} EXPORT Tarvix LIBRARY DESTINATION ${directory})
-  if(NOT directory STREQUAL lib)
-    return()
+  if(NOT directory STREQUAL lib OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    return()  # loaded at run time, not linked
   endif()
 
   _tarvix_install_headers(${CMAKE_CURRENT_SOURCE_DIR})
