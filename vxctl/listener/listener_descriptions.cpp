@@ -69,7 +69,9 @@ void instance_description(ListenerRecord& record, const vxutil::Binding& tree) {
   if (!dedicated && !address.empty()) print(record, plain_line, {address});
 }
 
-void description(ListenerRecord& record, std::string_view text) {
+}  // namespace
+
+void print_description(ListenerRecord& record, std::string_view text) {
   if (text.empty()) return;
   const auto tree = vxutil_nv_parse(text);
   if (!tree) {
@@ -80,8 +82,6 @@ void description(ListenerRecord& record, std::string_view text) {
   if (tree->name() == "INSTANCE_DESC") instance_description(record, *tree);
 }
 
-}  // namespace
-
 void read_descriptions(ListenerRecord& record, int /*level*/) {
   // A record that a block cut waits for the rest of it in the next block.
   std::string pending;
@@ -91,11 +91,11 @@ void read_descriptions(ListenerRecord& record, int /*level*/) {
     if (received <= 0) break;
     pending.append(block.data(), static_cast<std::size_t>(received));
     for (std::size_t split; (split = pending.find(separator)) != std::string::npos;) {
-      description(record, vxbas35w::trim(std::string_view(pending).substr(0, split)));
+      print_description(record, vxbas35w::trim(std::string_view(pending).substr(0, split)));
       pending.erase(0, split + separator.size());
     }
   }
-  description(record, vxbas35w::trim(pending));
+  print_description(record, vxbas35w::trim(pending));
   if (record.connection.connected()) {
     vxsess_disconnect(record.connection, vxsess::disconnect_flag::force);
   }

@@ -69,6 +69,13 @@ struct CommandProtocol {
 void print(ListenerRecord& record, int number, vxutil::Arguments arguments = {},
            bool line_end = true);
 
+/// Checks the listener's reply to the command and hands it to the command's display; raises the
+/// listener's errors.
+void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::string_view text);
+
+/// Prints one service or instance description, or the text itself when it is none.
+void print_description(ListenerRecord& record, std::string_view text);
+
 /// Prints the service and instance descriptions that a listener streams after its reply, then
 /// ends the connection.
 void read_descriptions(ListenerRecord& record, int level);

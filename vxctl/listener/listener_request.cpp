@@ -125,41 +125,6 @@ bool push_error_stack(vxutil_global_context& context, const Binding& stack) {
   return true;
 }
 
-// Checks the listener's reply and hands it to the command's display.
-void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::string_view text) {
-  vxutil_global_context& context = *record.context;
-  const auto reply = vxutil_nv_parse(text);
-  if (!reply) raise_utility(context, reply.failure(), error::text_not_parsable);
-  static constexpr const char* common[common_reply_keys] = {"VSNNUM", "ERR", "ERRARGS", "ALIAS",
-                                                            "ERROR_STACK"};
-  std::vector<const char*> keys(std::begin(common), std::end(common));
-  keys.insert(keys.end(), protocol.reply_keys.begin(), protocol.reply_keys.end());
-  ReplyValues values;
-  for (const char* key : keys) {
-    const Binding* node = reply->child(key);
-    values.values.push_back(node != nullptr && !node->is_list()
-                                ? std::optional<std::string>(node->text())
-                                : std::nullopt);
-  }
-  std::vector<const char*> kept(keys);
-  values.keys = kept;
-
-  if (const Binding* stack = reply->child("ERROR_STACK")) {
-    if (!push_error_stack(context, *stack)) vxutil_err_raise(context, error::no_usable_reply);
-    vxutil_err_rethrow(context);
-  }
-  const std::string err = values.text("ERR");
-  if (err.empty()) vxutil_err_raise(context, error::no_usable_reply);
-  if (const auto number = vxbas35w::leading_number(err); number && *number != 0) {
-    const vxutil::ErrorCode code{network_facility, static_cast<int>(*number)};
-    if (values["ERRARGS"] && !values["ERRARGS"]->empty()) {
-      vxutil_err_raise(context, code, {*values["ERRARGS"]});
-    }
-    vxutil_err_raise(context, code);
-  }
-  if (protocol.display != nullptr) protocol.display(record, values);
-}
-
 // One address: the call, its retries while nobody listens, and the reply. Raises when the
 // listener there did not answer.
 void call_address(ListenerRecord& record, const CommandProtocol& protocol, const Binding& request,
@@ -212,6 +177,40 @@ void call_address(ListenerRecord& record, const CommandProtocol& protocol, const
 }
 
 }  // namespace
+
+void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::string_view text) {
+  vxutil_global_context& context = *record.context;
+  const auto reply = vxutil_nv_parse(text);
+  if (!reply) raise_utility(context, reply.failure(), error::text_not_parsable);
+  static constexpr const char* common[common_reply_keys] = {"VSNNUM", "ERR", "ERRARGS", "ALIAS",
+                                                            "ERROR_STACK"};
+  std::vector<const char*> keys(std::begin(common), std::end(common));
+  keys.insert(keys.end(), protocol.reply_keys.begin(), protocol.reply_keys.end());
+  ReplyValues values;
+  for (const char* key : keys) {
+    const Binding* node = reply->child(key);
+    values.values.push_back(node != nullptr && !node->is_list()
+                                ? std::optional<std::string>(node->text())
+                                : std::nullopt);
+  }
+  values.keys = keys;
+
+  if (const Binding* stack = reply->child("ERROR_STACK")) {
+    if (!push_error_stack(context, *stack)) vxutil_err_raise(context, error::no_usable_reply);
+    vxutil_err_rethrow(context);
+  }
+  const std::string err = values.text("ERR");
+  if (err.empty()) vxutil_err_raise(context, error::no_usable_reply);
+  if (const auto number = vxbas35w::leading_number(err); number && *number != 0) {
+    const vxutil::ErrorCode code{network_facility, static_cast<int>(*number)};
+    if (values["ERRARGS"] && !values["ERRARGS"]->empty()) {
+      vxutil_err_raise(context, code, {*values["ERRARGS"]});
+    }
+    vxutil_err_raise(context, code);
+  }
+  if (protocol.display != nullptr) protocol.display(record, values);
+}
+
 }  // namespace vxctl::listener
 
 namespace vxctl {
