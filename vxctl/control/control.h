@@ -97,6 +97,7 @@ struct vxctl_control {
   std::deque<std::string> help_texts;  ///< what the lists point at
 
   vxctl::ListenerRecord listener;
+  vxsess::SessionUse interchange_session;
   /// The texts that a get or get-all hands out, kept until the next request.
   std::deque<std::string> handed_out;
 };

@@ -4,6 +4,8 @@
 
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/control/control.h"
+#include "vxctl/interchange/interchange_control.h"
+#include "vxlink/routing/routing_record.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 #include "vxutil/messages.h"
@@ -133,12 +135,20 @@ int send_request(Control& control, const char* password, std::uint16_t password_
       handed = hand(control.output);
       return result;
     }
-    case VXCTL_INTERCHANGE:
+    case VXCTL_INTERCHANGE: {
       control.output.clear();
-      vxutil_err_push(context, error::service_not_controlled);
-      state.interchange_failed = 1;
-      state.status = -1;
-      return 1;
+      const std::uint16_t result = nrgcm(control, row->keyword);
+      if (result != 0 || control.output.length() == 0) {
+        vxutil_err_push(context, {network_facility, result != 0 ? result : 38});
+        state.interchange_failed = 1;
+        state.interchange_result = result;
+        state.status = -1;
+        return 1;
+      }
+      state.interchange_failed = 0;
+      handed = hand(control.output);
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -299,6 +309,11 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     }
     record.name = control.name;
     record.flags = ListenerRecord::serves_interface;
+  } else if (service_type == VXCTL_INTERCHANGE) {
+    control.interchange_session = vxsess::open_session(*context);
+    if (control.interchange_session == nullptr) vxutil_err_raise(*context, error::no_memory);
+    static_cast<void>(nrigbi(context));
+    static_cast<void>(vxutil_msg_register(*context, network_facility, "NETWORK", "KTP"));
   }
   build_lists(control);
 
@@ -313,6 +328,9 @@ extern "C" int _VXCTLDEI_DEINIT(vxctl_state* state) {
   if (state == nullptr || state->control == nullptr) return 0;
   vxutil::Owned<Control> control = vxutil::reclaim(state->control);
   state->control = nullptr;
+  if (state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) {
+    nrigbd(control->context);
+  }
   return 0;
 }
 
