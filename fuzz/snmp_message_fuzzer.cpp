@@ -22,7 +22,10 @@ std::vector<std::uint8_t> read_and_write(vxutil_global_context& context,
   const int read = vxutil::protect(context, vxutil::error::no_memory,
                                    [&] { return nmpigms_get_message(context, *reader, message); });
   if (message == nullptr) std::abort();  // the caller always gets what was read
-  const bool decoded = read == 0 || (read >= nmp::error::too_big && message->error_status != 0);
+  // A reply's error status is the result of a message that decoded; an I/O failure of the same
+  // number cannot be told apart, and is left out.
+  const bool decoded =
+      read == 0 || (read == message->error_status && read != nmp::error::io_failure);
   if (!decoded || message->pdu_type == nmp_trap) return {};
 
   names_test::Wire to;
