@@ -94,38 +94,10 @@ nncc::Units nncc_load_unit_texts(vxutil_global_context& context) {
 }
 
 std::optional<std::int32_t> nncc_read_number(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  unsigned base = 10;
-  bool digits = false;
-  if (at < text.size() && text[at] == '0') {
-    digits = true;  // the 0 of a prefix is a digit of its own
-    base = 8;
-    ++at;
-    if (at + 1 < text.size() && (text[at] == 'x' || text[at] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(text[at + 1]))) {
-      base = 16;
-      ++at;
-    }
-  }
-  std::uint64_t value = 0;
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    unsigned digit = base;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    if (digit >= base) break;
-    digits = true;
-    value = std::min<std::uint64_t>(value * base + digit, std::uint64_t{UINT32_MAX} + 1);
-  }
-  if (!digits) return std::nullopt;
+  const auto number = vxbas35w::leading_number(text, vxbas35w::Base::by_prefix);
+  if (!number) return std::nullopt;
   // Beyond 32 bits the number stops at the nearest end of the range, as the C library's does.
-  const std::int64_t signed_value =
-      negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(signed_value, INT32_MIN, INT32_MAX));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(*number, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t nncc_parse_number(vxutil_global_context& context, std::string_view argument) {
