@@ -13,6 +13,7 @@ std::vector<std::string> command_of(const NamesServerOptions& options) {
     command.insert(command.end(), {"--version", options.version});
   }
   if (!options.fault.empty()) command.insert(command.end(), {"--fault", options.fault});
+  if (!options.password.empty()) command.insert(command.end(), {"--password", options.password});
   for (const auto& [name, descriptor] : options.names) {
     command.insert(command.end(), {"--name", name + "=" + descriptor});
   }

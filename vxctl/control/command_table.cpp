@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "vxctl/control/control.h"
+#include "vxctl/names/names_control.h"
 
 namespace vxctl {
 namespace {
@@ -11,6 +12,7 @@ constexpr std::uint16_t names = VXCTL_NAMES_SERVER;
 constexpr std::uint16_t interchange = VXCTL_INTERCHANGE;
 constexpr std::uint16_t parameter = row_readable | row_settable;
 constexpr Handler listener_handler = vxctl_listener_request;
+constexpr Handler names_handler = nncc_request;
 
 // Keywords are what a request carries; ids are unique across services.
 constexpr CommandRow rows[] = {
@@ -29,16 +31,16 @@ constexpr CommandRow rows[] = {
     {"startup_waittime", listener_handler, parameter, listener, 13, VXCTL_NUMBER},
     {"snmp_visible", listener_handler, parameter, listener, 14, VXCTL_BYTE},
     {"_all", listener_handler, row_readable, listener, 15, VXCTL_BYTE},
-    {"version", nullptr, row_command, names, 21, VXCTL_NO_VALUE},
-    {"status", nullptr, row_command, names, 22, VXCTL_NO_VALUE},
-    {"ping", nullptr, row_command, names, 23, VXCTL_NO_VALUE},
-    {"trace_level", nullptr, parameter, names, 24, VXCTL_TEXT},
-    {"cache_checkpoint_interval", nullptr, parameter, names, 25, VXCTL_NUMBER},
-    {"reset_stats_interval", nullptr, parameter, names, 26, VXCTL_NUMBER},
-    {"log_stats_interval", nullptr, parameter, names, 27, VXCTL_NUMBER},
-    {"password", nullptr, parameter, names, 28, VXCTL_TEXT},
-    {"trace_file_name", nullptr, parameter, names, 29, VXCTL_TEXT},
-    {"log_file_name", nullptr, parameter, names, 30, VXCTL_TEXT},
+    {"version", names_handler, row_command, names, 21, VXCTL_NO_VALUE},
+    {"status", names_handler, row_command, names, 22, VXCTL_NO_VALUE},
+    {"ping", names_handler, row_command, names, 23, VXCTL_NO_VALUE},
+    {"trace_level", names_handler, parameter, names, 24, VXCTL_TEXT},
+    {"cache_checkpoint_interval", names_handler, parameter, names, 25, VXCTL_NUMBER},
+    {"reset_stats_interval", names_handler, parameter, names, 26, VXCTL_NUMBER},
+    {"log_stats_interval", names_handler, parameter, names, 27, VXCTL_NUMBER},
+    {"password", names_handler, parameter, names, 28, VXCTL_TEXT},
+    {"trace_file_name", names_handler, parameter, names, 29, VXCTL_TEXT},
+    {"log_file_name", names_handler, parameter, names, 30, VXCTL_TEXT},
     // Every interchange request goes to its connection manager.
     {"version", nullptr, 0, interchange, 41, VXCTL_NO_VALUE},
     {"status", nullptr, 0, interchange, 42, VXCTL_NO_VALUE},

@@ -98,6 +98,7 @@ struct vxctl_control {
 
   vxctl::ListenerRecord listener;
   vxsess::SessionUse interchange_session;
+  bool names_started = false;
   /// The texts that a get or get-all hands out, kept until the next request.
   std::deque<std::string> handed_out;
 };

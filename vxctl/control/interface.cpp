@@ -5,6 +5,7 @@
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/control/control.h"
 #include "vxctl/interchange/interchange_control.h"
+#include "vxctl/names/names_control.h"
 #include "vxlink/routing/routing_record.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
@@ -309,6 +310,10 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     }
     record.name = control.name;
     record.flags = ListenerRecord::serves_interface;
+  } else if (service_type == VXCTL_NAMES_SERVER) {
+    nnccini_init(*context);
+    control.names_started = true;
+    if (password != nullptr) nnccspw_set_my_passwd(*context, password);
   } else if (service_type == VXCTL_INTERCHANGE) {
     control.interchange_session = vxsess::open_session(*context);
     if (control.interchange_session == nullptr) vxutil_err_raise(*context, error::no_memory);
@@ -331,6 +336,7 @@ extern "C" int _VXCTLDEI_DEINIT(vxctl_state* state) {
   if (state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) {
     nrigbd(control->context);
   }
+  if (control->names_started) nnccdei_deinit(*control->context);
   return 0;
 }
 

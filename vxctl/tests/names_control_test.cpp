@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "tests/support/home.h"
+#include "tests/support/names_server.h"
+#include "vxctl/vxctl.h"
+#include "vxutil/context.h"
+#include "vxutil/errors.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class NamesControl : public testing::Test {
+ protected:
+  void start(const test::NamesServerOptions& options = {}) {
+    server.emplace(options);
+    home.set_parameters("names.preferred_servers = " + server->address() + "\n");
+    vxutil_program_record record{};
+    record.flags = VXUTIL_SYSTEM_PARAMETERS;
+    record.system_parameters = {.base = "tarvix", .extension = "zlk"};
+    context = *vxutil::attach(&record);
+  }
+  int init(const char* password = nullptr) {
+    const char* text = nullptr;
+    const int result = _VXCTLINI_INIT(context.get(), VXCTL_NAMES_SERVER, &state,
+                                      server->address().c_str(), password, nullptr, &text);
+    output = text != nullptr ? text : "";
+    return result;
+  }
+  int send(std::uint16_t id, const char* value = nullptr) {
+    const char* text = nullptr;
+    std::uint16_t length = 0;
+    const int result = _VXCTLSRE_SEND_REQUEST(&state, nullptr, 0, id, value, &text, &length);
+    output = text != nullptr ? std::string(text, length) : std::string();
+    return result;
+  }
+  int set(std::uint16_t id, const char* value) {
+    state.request_flags = VXCTL_SET;
+    return send(id, value);
+  }
+  int get(std::uint16_t id) {
+    state.request_flags = VXCTL_GET;
+    return send(id);
+  }
+  void TearDown() override {
+    if (state.control != nullptr) _VXCTLDEI_DEINIT(&state);
+  }
+
+  test::Home home;
+  std::optional<test::NamesServer> server;
+  vxutil::ContextUse context;
+  vxctl_state state{};
+  std::string output;
+};
+
+TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
+  start();
+  ASSERT_EQ(init(), 0) << vxutil_err_format(*context);
+  EXPECT_EQ(output,
+            "Protocol              names protocol 5\n"
+            "Version               Tarvix names server for tests 1.0.0\n");
+
+  ASSERT_EQ(send(22), 0) << vxutil_err_format(*context);
+  EXPECT_THAT(output, testing::StartsWith("Version               Tarvix names server"));
+  EXPECT_THAT(output, HasSubstr("Up for                "));
+  EXPECT_THAT(output, HasSubstr("Answers for others    on\n"));
+  EXPECT_THAT(output, testing::EndsWith("Log file              names.log\n"))
+      << "the walk ends at the first variable beyond the subtree";
+
+  ASSERT_EQ(send(23), 0);
+  EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
+}
+
+TEST_F(NamesControl, SetsAndReadsTheSettingsOfANamesServer) {
+  start();
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(set(24, "ADMIN"), 0) << vxutil_err_format(*context);
+  EXPECT_EQ(output, "6");
+  ASSERT_EQ(get(24), 0);
+  EXPECT_EQ(output, "6");
+
+  ASSERT_EQ(set(25, "1:30:00"), 0);
+  EXPECT_EQ(output, "1 hour 30 minutes\n");
+  ASSERT_EQ(set(27, "90"), 0);
+  EXPECT_EQ(output, "1 minute 30 seconds\n");
+  ASSERT_EQ(set(29, "other.trc"), 0);
+  ASSERT_EQ(get(29), 0);
+  EXPECT_EQ(output, "other.trc\n");
+
+  state.request_flags = VXCTL_MODE_1;
+  ASSERT_EQ(send(25), 0);
+  EXPECT_EQ(output, "1 hour 30 minutes\n") << "a request that is no set only reads";
+
+  EXPECT_EQ(set(26, "soon"), 1);
+  EXPECT_TRUE(context->errors.top().is({20, 4}));
+  EXPECT_EQ(output, "");
+}
+
+TEST_F(NamesControl, SendsThePasswordAsTheCommunity) {
+  start({.password = "secret"});
+  EXPECT_EQ(init(), 1);
+  _VXCTLDEI_DEINIT(&state);
+  state = {};
+  ASSERT_EQ(init("secret"), 0) << vxutil_err_format(*context);
+
+  state.request_flags = VXCTL_GET;
+  ASSERT_EQ(send(28), 0);
+  EXPECT_EQ(output, "") << "a password is never handed out";
+}
+
+TEST_F(NamesControl, ListsItsCommands) {
+  start();
+  ASSERT_EQ(init(), 0);
+  const vxctl_list_entry* list = nullptr;
+  std::uint16_t count = 0;
+  ASSERT_EQ(_VXCTLLCM_LIST_COMMANDS(&state, &list, &count), 0);
+  ASSERT_EQ(count, 3);
+  EXPECT_STREQ(list[2].keyword, "ping");
+}
+
+}  // namespace
