@@ -9,13 +9,16 @@
 
 namespace {
 constexpr std::size_t max_hidden_line = 256;
-}
+}  // namespace
 
-vxutil::Result<std::string> vxutil_read_hidden(std::string_view prompt) {
+namespace {
+
+vxutil::Result<std::string> read_line(std::string_view prompt, bool hidden) {
   std::fwrite(prompt.data(), 1, prompt.size(), stderr);
   std::fflush(stderr);
   termios saved{};
-  const bool terminal = ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  const bool terminal =
+      hidden && ::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (terminal) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -39,4 +42,14 @@ vxutil::Result<std::string> vxutil_read_hidden(std::string_view prompt) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (ended) return vxutil_error_record{vxutil::error::no_console_line};
   return line;
+}
+
+}  // namespace
+
+vxutil::Result<std::string> vxutil_read_hidden(std::string_view prompt) {
+  return read_line(prompt, true);
+}
+
+vxutil::Result<std::string> vxutil_read_line(std::string_view prompt) {
+  return read_line(prompt, false);
 }

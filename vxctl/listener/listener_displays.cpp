@@ -56,12 +56,18 @@ std::uint16_t flags_of(const RequestValues& values) {
 
 // Hooks.
 
-int parameter_value(vxutil_global_context& /*context*/, std::span<const std::string> rest,
+int parameter_value(vxutil_global_context& context, std::span<const std::string> rest,
                     RequestValues& values) {
   if (rest.size() == 1) {
     values[Key::value] = rest[0];
   } else if (rest.empty() && (flags_of(values) & VXCTL_SET) != 0) {
-    return error::no_value_given;
+    // A set without its value asks for it on the console.
+    auto line = vxutil_read_line("Parameter Value: ");
+    if (!line) {
+      vxutil_err_merge(context, line.failure());
+      return error::no_value_given;
+    }
+    values[Key::value] = std::move(*line);
   }
   return 0;
 }

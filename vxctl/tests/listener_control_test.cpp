@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "tests/support/home.h"
@@ -161,6 +163,64 @@ TEST_F(ListenerControl, AsksTheListenersPasswordOfEveryRequest) {
   EXPECT_THAT(output, HasSubstr("Status of the listener"));
   EXPECT_THAT(output, HasSubstr("service sales has 1 handlers"));
   EXPECT_THAT(output, Not(HasSubstr("secret")));
+}
+
+// The console that the password change reads from, fed with the lines given.
+class ConsoleLines {
+ public:
+  explicit ConsoleLines(const std::string& lines) : saved_(::dup(STDIN_FILENO)) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+    if (::write(ends[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
+      throw std::runtime_error("write");
+    }
+    ::close(ends[1]);
+    ::dup2(ends[0], STDIN_FILENO);
+    ::close(ends[0]);
+  }
+  ConsoleLines(const ConsoleLines&) = delete;
+  ConsoleLines& operator=(const ConsoleLines&) = delete;
+  ~ConsoleLines() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST_F(ListenerControl, ChangesThePasswordOnlyWhenItsRepetitionMatchesInFull) {
+  start({.password = "old"});
+  ASSERT_EQ(init("old"), 0);
+  {
+    const ConsoleLines lines("old\nnew\nnew and more\n");
+    EXPECT_EQ(send(11), 1);
+    EXPECT_TRUE(context->errors.top().is({4, 1110}));
+  }
+  state.status = 0;
+  {
+    const ConsoleLines lines("old\nnew\nnew\n");
+    ASSERT_EQ(send(11), 0);
+    EXPECT_EQ(output, "The password of control was changed.\n");
+  }
+  EXPECT_EQ(send(2), 1) << "the old password no longer serves";
+  state.status = 0;
+  EXPECT_EQ(send(2, nullptr, "new"), 0);
+}
+
+TEST_F(ListenerControl, AsksTheConsoleForTheValueThatASetLacks) {
+  start();
+  ASSERT_EQ(init(), 0);
+  {
+    const ConsoleLines lines("typed.trc\n");
+    state.request_flags = VXCTL_SET;
+    ASSERT_EQ(send(5), 0);
+  }
+  EXPECT_EQ(output, "typed.trc");
+  const ConsoleLines none("");
+  state.request_flags = VXCTL_SET;
+  EXPECT_EQ(send(5), 1);
+  EXPECT_TRUE(context->errors.top().is({4, 1112}));
 }
 
 TEST_F(ListenerControl, ShowsTheStatusOfTheListener) {

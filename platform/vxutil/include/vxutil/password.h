@@ -21,3 +21,5 @@ inline constexpr ErrorCode no_console_line{facility, 607};
 /// One line from the console without showing it, after `prompt` on standard error: at most 256
 /// bytes, without its line end. Fails with error::no_console_line at the end of the input.
 vxutil::Result<std::string> vxutil_read_hidden(std::string_view prompt);
+/// The same, shown as it is typed.
+vxutil::Result<std::string> vxutil_read_line(std::string_view prompt);
