@@ -1,4 +1,6 @@
 // Writing an SNMP message: the engine's state, request ids and the BER form of a message.
+#include <algorithm>
+
 #include "vxctl/snmp/snmp.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
@@ -86,6 +88,28 @@ int put_message(vxutil_global_context& context, npl_context& codec, const nmp_me
   return put_pdu(context, codec, message);
 }
 
+// The codec dumps what it writes, community and all, while its owner traces in detail; the
+// engine's own dump of the message shows everything else.
+class CodecDumpOff {
+ public:
+  CodecDumpOff(npl_context& codec, bool needed)
+      : tracer_(needed && codec.owner != nullptr ? &codec.owner->trace : nullptr),
+        level_(tracer_ != nullptr ? tracer_->level : 0) {
+    if (tracer_ != nullptr) {
+      tracer_->level = std::min(level_, static_cast<int>(Level::detail) - 1);
+    }
+  }
+  CodecDumpOff(const CodecDumpOff&) = delete;
+  CodecDumpOff& operator=(const CodecDumpOff&) = delete;
+  ~CodecDumpOff() {
+    if (tracer_ != nullptr) tracer_->level = level_;
+  }
+
+ private:
+  vxutil::Tracer* tracer_;
+  int level_;
+};
+
 }  // namespace
 
 int nmp_error(vxutil_global_context& context, vxutil::ErrorCode code) {
@@ -126,6 +150,7 @@ int nmpipmsg_put_message(vxutil_global_context& context, npl_context& codec, nmp
   message.version = 0;
   if (trace.on(Level::detail)) nmp_trace_message(context, message);
 
+  const CodecDumpOff quiet(codec, !message.community.empty());
   if (put_message(context, codec, message) != 0) {
     npl_abandon(&codec);
     trace(Level::failure, "internal ASN.1 error while sending SNMP message\n");

@@ -257,6 +257,8 @@ TEST_F(SnmpMessage, KeepsTheCommunityOutOfTheTrace) {
                                "Value:\t\thello\n"));
   EXPECT_THAT(trace, HasSubstr("Syntax:\t\tTimeTicks (8)\nValue:\t\t100\n"));
   EXPECT_THAT(trace, Not(HasSubstr("s3cret")));
+  EXPECT_THAT(trace, Not(HasSubstr("73 33 63 72 65 74"))) << "nor the codec's dump of it";
+
   EXPECT_THAT(trace, Not(HasSubstr("public")));
 }
 
