@@ -99,6 +99,8 @@ struct vxctl_control {
   vxctl::ListenerRecord listener;
   vxsess::SessionUse interchange_session;
   bool names_started = false;
+  /// The number of a reply when its text shows it otherwise, such as an interval in words.
+  std::optional<std::int32_t> number_value;
   /// The texts that a get or get-all hands out, kept until the next request.
   std::deque<std::string> handed_out;
 };

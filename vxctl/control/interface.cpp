@@ -107,6 +107,7 @@ int send_request(Control& control, const char* password, std::uint16_t password_
   vxutil_global_context& context = *control.context;
   state.command_id = command_id;
   control.handed_out.clear();
+  control.number_value.reset();
   const RequestPassword request_password(control, password, password_length);
   const CommandRow* row = find_row(state.service_type, command_id);
   if (row == nullptr) vxutil_err_raise(context, error::no_such_command, {command_id});
@@ -170,7 +171,8 @@ void read_value(Control& control, std::uint16_t value_type, std::string_view tex
       record.value.byte = static_cast<std::uint8_t>(vxbas35w::leading_number(text).value_or(0));
       break;
     case VXCTL_NUMBER:
-      record.value.number = static_cast<std::int32_t>(vxbas35w::leading_number(text).value_or(0));
+      record.value.number = control.number_value.value_or(
+          static_cast<std::int32_t>(vxbas35w::leading_number(text).value_or(0)));
       break;
     case VXCTL_TEXT: {
       const std::string& kept = or_no_memory(*control.context, [&]() -> const std::string& {

@@ -276,8 +276,12 @@ void setting(Control& control, const Setting& which, std::span<const std::string
   // A request that is no set reads the setting.
   with_server(control, arguments.subspan(taken), [&](Exchange& exchange) {
     const auto reply = exchange.run(asked, set ? nmp_set_request : nmp_get_request);
-    nncc_print_value(context, names.units, control.output,
-                     reply->variables.empty() ? nullptr : &reply->variables.front(), slot);
+    const nmp_variable* binding = reply->variables.empty() ? nullptr : &reply->variables.front();
+    nncc_print_value(context, names.units, control.output, binding, slot);
+    // A host reads an interval back in the seconds that it sets it in, not from the words.
+    if (which.kind == Kind::interval && binding != nullptr) {
+      control.number_value = static_cast<std::int32_t>(binding->number / 100);
+    }
   });
 }
 
@@ -331,10 +335,8 @@ void nnccini_init(vxutil_global_context& context) {
 void nnccdei_deinit(vxutil_global_context& context) noexcept {
   nnc_client* client = nncp_client(&context);
   if (client == nullptr || client->names_control == nullptr) return;
-  if (--client->names_control->states > 0) {
-    static_cast<void>(nnci_deinit(&context));
-    return;
-  }
+  // The names client's start is not counted, so it is stopped with the last state only.
+  if (--client->names_control->states > 0) return;
   nmpidei_deinit(context);
   client->names_control.reset();
   static_cast<void>(nnci_deinit(&context));

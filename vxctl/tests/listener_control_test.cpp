@@ -233,6 +233,15 @@ TEST_F(ListenerControl, ShowsTheStatusOfTheListener) {
   EXPECT_THAT(output, Not(HasSubstr("KEY=sales"))) << "a dedicated server's address is not shown";
 }
 
+TEST_F(ListenerControl, CallsANameThatStandsForADescriptionAtItsAddresses) {
+  start();
+  home.add_name("sales",
+                "(DESCRIPTION=" + test::address_list({test::closed_port(), listener->address()}) +
+                    "(CONNECT_DATA=(SID=sales)))");
+  ASSERT_EQ(init(nullptr, "sales"), 0) << vxutil_err_format(*context);
+  EXPECT_THAT(init_output, HasSubstr("Tarvix listener for tests"));
+}
+
 TEST_F(ListenerControl, ReportsAListenerThatIsDown) {
   home.set_parameters("control = " + test::closed_port() + "\n");
   attach();

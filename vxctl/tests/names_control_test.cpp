@@ -110,6 +110,45 @@ TEST_F(NamesControl, SendsThePasswordAsTheCommunity) {
   EXPECT_EQ(output, "") << "a password is never handed out";
 }
 
+TEST_F(NamesControl, ReadsEveryParameterIntoRecordsOfTheirOwn) {
+  start();
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(set(26, "3"), 0);
+
+  vxctl_parm_record* records = nullptr;
+  std::uint16_t count = 0;
+  const char* text = nullptr;
+  std::uint16_t length = 0;
+  ASSERT_EQ(_VXCTLGAP_GET_ALL_PARMS(&state, nullptr, 0, &records, &count, &text, &length), 0);
+  ASSERT_EQ(count, 7);
+  EXPECT_EQ(records[0].command_id, 24);
+  EXPECT_EQ(records[1].value.number, 3600) << "an interval in the seconds that a set takes";
+  EXPECT_EQ(records[2].value.number, 3);
+  EXPECT_EQ(std::string(records[5].value.text, records[5].value_length), "names.trc\n");
+  EXPECT_EQ(std::string(records[6].value.text, records[6].value_length), "names.log\n");
+  EXPECT_EQ(records[4].value_length, 0) << "the password";
+  vxutil_free(records);
+
+  vxctl_parm_record one{};
+  one.command_id = 25;
+  ASSERT_EQ(_VXCTLGPV_GET_PARM_VALUE(&state, nullptr, 0, &one, &text, &length), 0);
+  EXPECT_EQ(one.value.number, 3600);
+  EXPECT_EQ(std::string(text, length), "1 hour\n");
+}
+
+TEST_F(NamesControl, LastsUntilItsLastStateEnds) {
+  start();
+  ASSERT_EQ(init(), 0);
+  vxctl_state second{};
+  const char* text = nullptr;
+  ASSERT_EQ(_VXCTLINI_INIT(context.get(), VXCTL_NAMES_SERVER, &second, server->address().c_str(),
+                           nullptr, nullptr, &text),
+            0);
+  _VXCTLDEI_DEINIT(&second);
+  EXPECT_EQ(get(29), 0) << vxutil_err_format(*context);
+  EXPECT_EQ(output, "names.trc\n");
+}
+
 TEST_F(NamesControl, ListsItsCommands) {
   start();
   ASSERT_EQ(init(), 0);
