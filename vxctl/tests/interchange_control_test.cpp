@@ -2,39 +2,20 @@
 
 #include <string>
 
-#include "tests/support/home.h"
 #include "tests/support/interchange.h"
 #include "tests/support/listener.h"
-#include "vxctl/vxctl.h"
+#include "vxctl/tests/control_host.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 
 namespace {
 
-class InterchangeControl : public testing::Test {
+class InterchangeControl : public vxctl_test::Host {
  protected:
   int init(const std::string& name, const char* extra = "cm1") {
-    const char* text = nullptr;
-    const int result = _VXCTLINI_INIT(context.get(), VXCTL_INTERCHANGE, &state, name.c_str(),
-                                      nullptr, extra, &text);
-    output = text != nullptr ? text : "";
-    return result;
+    context = *vxutil::attach();
+    return Host::init(VXCTL_INTERCHANGE, name, nullptr, extra);
   }
-  int send(std::uint16_t id) {
-    const char* text = nullptr;
-    std::uint16_t length = 0;
-    const int result = _VXCTLSRE_SEND_REQUEST(&state, nullptr, 0, id, nullptr, &text, &length);
-    output = text != nullptr ? std::string(text, length) : std::string();
-    return result;
-  }
-  void TearDown() override {
-    if (state.control != nullptr) _VXCTLDEI_DEINIT(&state);
-  }
-
-  test::Home home;
-  vxutil::ContextUse context = *vxutil::attach();
-  vxctl_state state{};
-  std::string output;
 };
 
 TEST_F(InterchangeControl, AsksTheConnectionManagerAtTheAddressThatAnswers) {

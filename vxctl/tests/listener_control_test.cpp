@@ -4,9 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/home.h"
 #include "tests/support/listener.h"
-#include "vxctl/vxctl.h"
+#include "vxctl/tests/control_host.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 
@@ -19,33 +18,16 @@ using testing::Not;
 
 // A listener state of its own over a context that reads the home's parameter file, in which the
 // name "control" stands for the listener's address.
-class ListenerControl : public testing::Test {
+class ListenerControl : public vxctl_test::Host {
  protected:
   void start(const test::ListenerOptions& options = {}) {
     listener.emplace(options);
     home.set_parameters("control = " + listener->address() + "\n");
     attach();
   }
-  void attach() {
-    vxutil_program_record record{};
-    record.flags = VXUTIL_SYSTEM_PARAMETERS;
-    record.system_parameters = {.base = "tarvix", .extension = "zlk"};
-    context = *vxutil::attach(&record);
-  }
   int init(const char* password = nullptr, const char* name = "control") {
-    const char* text = nullptr;
-    const int result =
-        _VXCTLINI_INIT(context.get(), VXCTL_LISTENER, &state, name, password, nullptr, &text);
-    init_output = text != nullptr ? text : "";
-    return result;
-  }
-  int send(std::uint16_t id, const char* value = nullptr, const char* password = nullptr) {
-    const char* text = nullptr;
-    std::uint16_t length = 0;
-    const int result = _VXCTLSRE_SEND_REQUEST(
-        &state, password, password != nullptr ? static_cast<std::uint16_t>(strlen(password)) : 0,
-        id, value, &text, &length);
-    output = text != nullptr ? std::string(text, length) : std::string();
+    const int result = Host::init(VXCTL_LISTENER, name, password);
+    init_output = output;
     return result;
   }
   vxctl_parm_record get(std::uint16_t id) {
@@ -61,16 +43,8 @@ class ListenerControl : public testing::Test {
     std::uint16_t length = 0;
     return _VXCTLSPV_SET_PARM_VALUE(&state, nullptr, 0, &record, &text, &length);
   }
-  void TearDown() override {
-    if (state.control != nullptr) _VXCTLDEI_DEINIT(&state);
-  }
-
-  test::Home home;
   std::optional<test::Listener> listener;
-  vxutil::ContextUse context;
-  vxctl_state state{};
   std::string init_output;
-  std::string output;
   int get_result = -1;
 };
 

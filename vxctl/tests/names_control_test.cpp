@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "tests/support/home.h"
 #include "tests/support/names_server.h"
-#include "vxctl/vxctl.h"
+#include "vxctl/tests/control_host.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 
@@ -12,29 +11,15 @@ namespace {
 
 using testing::HasSubstr;
 
-class NamesControl : public testing::Test {
+class NamesControl : public vxctl_test::Host {
  protected:
   void start(const test::NamesServerOptions& options = {}) {
     server.emplace(options);
     home.set_parameters("names.preferred_servers = " + server->address() + "\n");
-    vxutil_program_record record{};
-    record.flags = VXUTIL_SYSTEM_PARAMETERS;
-    record.system_parameters = {.base = "tarvix", .extension = "zlk"};
-    context = *vxutil::attach(&record);
+    attach();
   }
   int init(const char* password = nullptr) {
-    const char* text = nullptr;
-    const int result = _VXCTLINI_INIT(context.get(), VXCTL_NAMES_SERVER, &state,
-                                      server->address().c_str(), password, nullptr, &text);
-    output = text != nullptr ? text : "";
-    return result;
-  }
-  int send(std::uint16_t id, const char* value = nullptr) {
-    const char* text = nullptr;
-    std::uint16_t length = 0;
-    const int result = _VXCTLSRE_SEND_REQUEST(&state, nullptr, 0, id, value, &text, &length);
-    output = text != nullptr ? std::string(text, length) : std::string();
-    return result;
+    return Host::init(VXCTL_NAMES_SERVER, server->address(), password);
   }
   int set(std::uint16_t id, const char* value) {
     state.request_flags = VXCTL_SET;
@@ -44,15 +29,7 @@ class NamesControl : public testing::Test {
     state.request_flags = VXCTL_GET;
     return send(id);
   }
-  void TearDown() override {
-    if (state.control != nullptr) _VXCTLDEI_DEINIT(&state);
-  }
-
-  test::Home home;
   std::optional<test::NamesServer> server;
-  vxutil::ContextUse context;
-  vxctl_state state{};
-  std::string output;
 };
 
 TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
