@@ -111,6 +111,9 @@ namespace vxctl {
 void vxctl_listener_request(Control& control, std::span<const std::string> arguments,
                             std::uint16_t request_flags);
 
+/// Ends the naming framework that a resolution started: its adapters hold state until it ends.
+void end_naming(vxutil_global_context& context) noexcept;
+
 /// The password in the form that a service compares, raising password_not_transformed.
 [[nodiscard]] std::string transform_password(vxutil_global_context& context,
                                              std::string_view password);

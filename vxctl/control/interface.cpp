@@ -6,6 +6,7 @@
 #include "vxctl/control/control.h"
 #include "vxctl/interchange/interchange_control.h"
 #include "vxctl/names/names_control.h"
+#include "vxlink/naming.h"
 #include "vxlink/routing/routing_record.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
@@ -269,6 +270,10 @@ int get_all_names(Control& control, const char* password, std::uint16_t length,
 }
 
 }  // namespace
+
+void end_naming(vxutil_global_context& context) noexcept {
+  if (context.naming != nullptr) static_cast<void>(_NNFSDEI(&context));
+}
 
 std::string transform_password(vxutil_global_context& context, std::string_view password) {
   auto transformed = vxutil_password_encrypt(password);

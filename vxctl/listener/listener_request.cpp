@@ -66,8 +66,10 @@ std::string address_text(vxutil_global_context& context, const std::string& serv
                answered.data(), static_cast<std::uint16_t>(answered.size()),
                &answered_length) != 0) {
     const std::string shown = name_length > 0 ? name.substr(0, name_length) : service;
+    end_naming(context);
     vxutil_err_raise(context, error::name_not_resolved, {shown});
   }
+  end_naming(context);
   address.resize(address_length);
   return address;
 }

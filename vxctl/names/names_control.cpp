@@ -1,6 +1,9 @@
 // The names control: its start, its password and its ten commands.
 #include "vxctl/names/names_control.h"
 
+#include <map>
+#include <mutex>
+
 #include "vxctl/names/names_mib.h"
 #include "vxlink/names/client.h"
 #include "vxlink/naming.h"
@@ -40,10 +43,31 @@ constexpr const char* version_names[] = {"1.3.6.1.3.1.1.8.2.0", "1.3.6.1.3.1.1.8
 constexpr const char* ping_name = "1.3.6.1.3.1.1.8.3.0";
 constexpr const char* status_root = "1.3.6.1.3.1.1.8";
 
+// The names control of each context that runs one. It is kept apart from the names client, which
+// the naming framework stops whenever it is torn down.
+std::mutex controls_mutex;
+std::map<const vxutil_global_context*, vxutil::Owned<nncc_context>>& controls() {
+  static std::map<const vxutil_global_context*, vxutil::Owned<nncc_context>> all;
+  return all;
+}
+
+nncc_context* find_control(const vxutil_global_context& context) {
+  const std::lock_guard lock(controls_mutex);
+  const auto found = controls().find(&context);
+  return found != controls().end() ? found->second.get() : nullptr;
+}
+
+nncc_context& control_of(vxutil_global_context& context) {
+  nncc_context* names = find_control(context);
+  if (names == nullptr) vxutil_err_raise(context, vxctl::error::service_not_controlled);
+  return *names;
+}
+
+// The names client of the context, started again when the naming framework stopped it.
 nnc_client& client_of(vxutil_global_context& context) {
-  nnc_client* client = nncp_client(&context);
-  if (client == nullptr || client->names_control == nullptr) {
-    vxutil_err_raise(context, vxctl::error::service_not_controlled);
+  nnc_client* client = nullptr;
+  if (nncpcin_maybe_init(&context, &client, default_connections) != 0 || client == nullptr) {
+    vxutil_err_rethrow(context);
   }
   return *client;
 }
@@ -90,7 +114,7 @@ struct Exchange {
   vxutil::Owned<nmp_message> run(const nmp_variable& variable, std::uint16_t type) {
     nmp_message request;
     request.pdu_type = type;
-    request.community = client.names_control->community;
+    request.community = control_of(context).community;
     request.variables.push_back(variable);
     for (;;) {
       if (nmpipmsg_put_message(context, open().codec(), request) != 0) {
@@ -134,6 +158,7 @@ std::string server_address(vxutil_global_context& context, const std::string& se
                address.data(), static_cast<std::uint16_t>(address.size()), &address_length,
                qualified.data(), static_cast<std::uint16_t>(qualified.size()),
                &qualified_length) != 0) {
+    end_naming(context);
     if (context.errors.top().is({8, unknown_name})) {
       context.errors.clear();
       vxutil_err_push(context, nncc::error::unknown_server, {server});
@@ -142,6 +167,7 @@ std::string server_address(vxutil_global_context& context, const std::string& se
     }
     vxutil_err_raise(context, nncc::error::request_ended);
   }
+  end_naming(context);
   address.resize(address_length);
   if (auto tree = vxutil_nv_parse(address)) {
     if (vxutil::Binding* data = vxutil_nv_find(*tree, "DESCRIPTION/CONNECT_DATA")) {
@@ -159,10 +185,12 @@ template <class Body>
 void with_server(Control& control, std::span<const std::string> servers, Body&& body) {
   vxutil_global_context& context = *control.context;
   if (servers.empty()) vxutil_err_raise(context, nncc::error::no_server_named);
-  nnc_client& client = client_of(context);
   for (const std::string& server : servers) {
+    // The resolution may stop the names client, which is therefore taken after it.
+    const std::string address = server_address(context, server);
+    nnc_client& client = client_of(context);
     Exchange exchange{context, client, {}};
-    nngsnad_new_stream_addr(client, server_address(context, server), exchange.address);
+    nngsnad_new_stream_addr(client, address, exchange.address);
     const int failed = vxutil::protect(context, vxctl::error::no_memory, [&] {
       body(exchange);
       return 0;
@@ -174,7 +202,7 @@ void with_server(Control& control, std::span<const std::string> servers, Body&& 
 
 void status(Control& control, std::span<const std::string> servers) {
   vxutil_global_context& context = *control.context;
-  nncc_context& names = *client_of(context).names_control;
+  nncc_context& names = control_of(context);
   with_server(control, servers, [&](Exchange& exchange) {
     nmp_variable walk;
     if (!nmp_text_to_oid(context, status_root, false, walk.name)) return;
@@ -210,7 +238,7 @@ void status(Control& control, std::span<const std::string> servers) {
 
 void version(Control& control, std::span<const std::string> servers) {
   vxutil_global_context& context = *control.context;
-  nncc_context& names = *client_of(context).names_control;
+  nncc_context& names = control_of(context);
   with_server(control, servers, [&](Exchange& exchange) {
     for (const char* name : version_names) {
       const nmp_variable& slot = slot_of(context, names, name);
@@ -224,7 +252,7 @@ void version(Control& control, std::span<const std::string> servers) {
 
 void ping(Control& control, std::span<const std::string> servers) {
   vxutil_global_context& context = *control.context;
-  nncc_context& names = *client_of(context).names_control;
+  nncc_context& names = control_of(context);
   with_server(control, servers, [&](Exchange& exchange) {
     const nmp_variable& slot = slot_of(context, names, ping_name);
     const std::int64_t before = vxutil_time_current();
@@ -241,7 +269,7 @@ void ping(Control& control, std::span<const std::string> servers) {
 void setting(Control& control, const Setting& which, std::span<const std::string> arguments,
              std::uint16_t flags) {
   vxutil_global_context& context = *control.context;
-  nncc_context& names = *client_of(context).names_control;
+  nncc_context& names = control_of(context);
   const nmp_variable& slot = slot_of(context, names, which.name);
   nmp_variable asked = slot;
   const bool set = (flags & VXCTL_SET) != 0;
@@ -288,7 +316,7 @@ void setting(Control& control, const Setting& which, std::span<const std::string
 }  // namespace
 
 void nnccspw_set_my_passwd(vxutil_global_context& context, std::string_view password) {
-  nncc_context& names = *client_of(context).names_control;
+  nncc_context& names = control_of(context);
   const auto transform =
       vxutil_param_get_bool(context.parameters, "vxdircmd.internal_encrypt_password");
   if (!transform || *transform) {
@@ -306,12 +334,9 @@ void nnccspw_set_my_passwd(vxutil_global_context& context, std::string_view pass
 }
 
 void nnccini_init(vxutil_global_context& context) {
-  nnc_client* client = nullptr;
-  if (nncpcin_maybe_init(&context, &client, default_connections) != 0 || client == nullptr) {
-    vxutil_err_rethrow(context);
-  }
-  if (client->names_control != nullptr) {
-    ++client->names_control->states;
+  static_cast<void>(client_of(context));
+  if (nncc_context* running = find_control(context)) {
+    ++running->states;
     return;
   }
   static_cast<void>(vxutil_msg_register(context, nncc::label_facility, "NETWORK", "NNL"));
@@ -320,12 +345,16 @@ void nnccini_init(vxutil_global_context& context) {
   names->units = nncc_load_unit_texts(context);
   names->mib = nncc_make_mib(context);
   names->states = 1;
-  client->names_control = std::move(names);
+  {
+    const std::lock_guard lock(controls_mutex);
+    controls()[&context] = std::move(names);
+  }
   if (const std::string password = nncp_get_string_param(context, "vxdircmd.server_password");
       !password.empty()) {
     nnccspw_set_my_passwd(context, password);
   }
-  if (client->config != nullptr && client->config->server_count == 0) {
+  const nnc_client* client = nncp_client(&context);
+  if (client != nullptr && client->config != nullptr && client->config->server_count == 0) {
     vxutil_err_push(context, nncc::error::no_names_servers);
     vxutil_err_print(context, context.log);
     context.errors.clear();
@@ -333,13 +362,16 @@ void nnccini_init(vxutil_global_context& context) {
 }
 
 void nnccdei_deinit(vxutil_global_context& context) noexcept {
-  nnc_client* client = nncp_client(&context);
-  if (client == nullptr || client->names_control == nullptr) return;
-  // The names client's start is not counted, so it is stopped with the last state only.
-  if (--client->names_control->states > 0) return;
+  vxutil::Owned<nncc_context> ended;
+  {
+    const std::lock_guard lock(controls_mutex);
+    const auto found = controls().find(&context);
+    if (found == controls().end() || --found->second->states > 0) return;
+    ended = std::move(found->second);
+    controls().erase(found);
+  }
   nmpidei_deinit(context);
-  client->names_control.reset();
-  static_cast<void>(nnci_deinit(&context));
+  if (nncp_client(&context) != nullptr) static_cast<void>(nnci_deinit(&context));
 }
 
 void nncc_request(Control& control, std::span<const std::string> arguments,

@@ -17,7 +17,6 @@
 #include "vxutil/memory.h"
 
 struct nngwk_node;
-struct nncc_context;
 
 /// Flags of a server entry.
 enum : std::uint16_t { nnc_server_was_open = 0x01 };
@@ -55,7 +54,6 @@ struct nnc_client {
   vxutil_global_context* context = nullptr;
   vxutil::Owned<nngwk_node> well_known;  ///< built at the first fallback to them
   vxutil::Owned<nnc_config> config;      ///< null between a release and the next start
-  vxutil::Owned<nncc_context> names_control;  ///< the management library's, while it runs
 
   nnc_client() = default;
   nnc_client(const nnc_client&) = delete;
