@@ -326,6 +326,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     if (control.interchange_session == nullptr) vxutil_err_raise(*context, error::no_memory);
     static_cast<void>(nrigbi(context));
     static_cast<void>(vxutil_msg_register(*context, network_facility, "NETWORK", "KTP"));
+    static_cast<void>(nrg_trace_setup(*context));
   }
   build_lists(control);
 

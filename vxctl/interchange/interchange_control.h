@@ -31,4 +31,8 @@ namespace vxctl {
 /// into the state's output; a result of vxctl::interchange.
 [[nodiscard]] std::uint16_t nrgcm(Control& control, std::string_view command);
 
+/// Traces the context as the TRACE_*_VXHCMD keys of intchg.zlk say; false, with the context's
+/// trace as it was, when there is no such file.
+bool nrg_trace_setup(vxutil_global_context& context);
+
 }  // namespace vxctl

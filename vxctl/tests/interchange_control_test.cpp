@@ -58,4 +58,14 @@ TEST_F(InterchangeControl, ReadsTheLocalNameFromTheInterchangeFile) {
   EXPECT_EQ(output, "Tarvix connection manager for tests: version 1.0.0");
 }
 
+TEST_F(InterchangeControl, TracesAsTheInterchangeFileSays) {
+  test::ConnectionManager manager("cm1");
+  home.write("network/admin/intchg.zlk",
+             "TRACE_LEVEL_VXHCMD = 16\nTRACE_DIRECTORY_VXHCMD = " + home.path("work") +
+                 "\nTRACE_FILE_VXHCMD = interchange\n");
+  ASSERT_EQ(init(manager.address()), 0);
+  EXPECT_THAT(home.read("work/interchange.trc"),
+              testing::HasSubstr("nrgcmn: the returned response is:"));
+}
+
 }  // namespace
