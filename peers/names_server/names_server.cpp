@@ -222,6 +222,8 @@ int main(int count, char** arguments) {
            !names.add(context, value->substr(0, equals), "a.smd", value->substr(equals + 1)))) {
         return usage("bad --name");
       }
+    } else if (word == "--snmp-stuck") {
+      stop_moving_on();
     } else if (word == "--password" && at + 1 < words.size()) {
       options.password = words[++at];
     } else if (word == "--record" && at + 3 < words.size()) {

@@ -18,6 +18,7 @@ struct Variable {
 };
 
 std::mutex variables_mutex;
+bool stuck = false;
 const auto started = std::chrono::steady_clock::now();
 
 std::vector<Variable> make_variables(vxutil_global_context& context) {
@@ -63,7 +64,9 @@ std::vector<Variable>& variables(vxutil_global_context& context) {
 std::uint16_t serve(vxutil_global_context& context, std::uint16_t type, nmp_variable& binding) {
   auto& all = variables(context);
   Variable* found = nullptr;
+  if (stuck && type == nmp_get_next_request) found = &all[1];
   for (Variable& variable : all) {
+    if (found != nullptr) break;
     const int order = nmp_oid_compare(binding.name, variable.value.name);
     if (type == nmp_get_next_request ? order < 0 : order == 0) {
       found = &variable;
@@ -92,6 +95,8 @@ std::uint16_t serve(vxutil_global_context& context, std::uint16_t type, nmp_vari
 }
 
 }  // namespace
+
+void stop_moving_on() { stuck = true; }
 
 bool answer_snmp(vxutil_global_context& context, nngt_stream& line, const std::string& password) {
   npl_element next{.flags = npl_has_class | npl_has_tag};

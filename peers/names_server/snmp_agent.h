@@ -12,4 +12,8 @@ namespace names_server {
 /// community that is not empty must be the transformed form of `password`.
 bool answer_snmp(vxutil_global_context& context, nngt_stream& line, const std::string& password);
 
+/// From now on a GetNext is answered with the first variable of the statistics whatever it asks
+/// for, as a names server that never moves on.
+void stop_moving_on();
+
 }  // namespace names_server

@@ -50,6 +50,13 @@ TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
   EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
 }
 
+TEST_F(NamesControl, EndsTheStatusWalkWhereTheServerDoesNotMoveOn) {
+  start({.snmp_stuck = true});
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(send(22), 0);
+  EXPECT_EQ(output, "Version               Tarvix names server for tests 1.0.0\n");
+}
+
 TEST_F(NamesControl, SetsAndReadsTheSettingsOfANamesServer) {
   start();
   ASSERT_EQ(init(), 0);
@@ -124,6 +131,14 @@ TEST_F(NamesControl, LastsUntilItsLastStateEnds) {
   _VXCTLDEI_DEINIT(&second);
   EXPECT_EQ(get(29), 0) << vxutil_err_format(*context);
   EXPECT_EQ(output, "names.trc\n");
+}
+
+TEST_F(NamesControl, EndsARequestForANamesServerThatNoNameStandsFor) {
+  start();
+  EXPECT_EQ(Host::init(VXCTL_NAMES_SERVER, "nosuch"), 1);
+  EXPECT_TRUE(context->errors.top().is({20, 6}));
+  EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
+  EXPECT_EQ(output, "");
 }
 
 TEST_F(NamesControl, ListsItsCommands) {
