@@ -35,7 +35,10 @@ struct Resolved {
 
 class Naming : public testing::Test {
  protected:
-  Naming() { ::unsetenv("NAMING_TEST_ANNOUNCE"); }
+  Naming() {
+    ::unsetenv("NAMING_TEST_ANNOUNCE");
+    home_.remove("lib/libvxnds.so");  // these tests put their own adapter in its place
+  }
   ~Naming() override {
     if (context_->naming) (void)_NNFSDEI(context_.get());
   }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "system/descriptor.h"
+#include "tests/support/child.h"
+
+namespace test {
+
+/// An LDAP server of one test's own: a real slapd on 127.0.0.1, with the product's schema, the
+/// entries given in LDIF below o=acme, and anonymous reads. It ends with this object.
+class DirectoryServer {
+ public:
+  explicit DirectoryServer(std::string_view entries);
+  DirectoryServer(const DirectoryServer&) = delete;
+  DirectoryServer& operator=(const DirectoryServer&) = delete;
+  ~DirectoryServer();
+
+  /// ldap://127.0.0.1:port/
+  [[nodiscard]] const std::string& uri() const { return uri_; }
+
+ private:
+  std::string directory_;
+  std::string uri_;
+  std::optional<Child> process_;
+};
+
+/// A port on 127.0.0.1 that takes connections and never answers, as a hung server does.
+class SilentServer {
+ public:
+  SilentServer();
+  [[nodiscard]] const std::string& uri() const { return uri_; }
+
+ private:
+  sys::Descriptor socket_;
+  std::string uri_;
+};
+
+/// The URI of a port on 127.0.0.1 where nobody listens.
+[[nodiscard]] std::string closed_uri();
+
+}  // namespace test
