@@ -1,6 +1,8 @@
 // Looking a name up: each record type asked for is read as an attribute of the name's entry, and
 // every value found becomes an answer.
 
+#include <strings.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -59,7 +61,9 @@ int vxndsqgmc(vxutil_global_context* context, void* /*state*/, const char* type,
 std::string vxndsco2n(vxutil_global_context& context, const char* type) {
   const TraceScope trace(context, "vxndsco2n");
   for (const AttributeMap* row = vxnds_attr_map; row->type != nullptr; ++row) {
-    if (std::strcmp(row->type, type) == 0) {
+    // Record types match without regard to case, as they do in the framework, which asks for
+    // "A.SMD".
+    if (::strcasecmp(row->type, type) == 0) {
       trace(Level::dump, "Translated ZNames attr %s into NDS attr %s\n", type, row->attribute);
       return row->attribute;
     }

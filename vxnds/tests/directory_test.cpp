@@ -1,0 +1,248 @@
+// Resolving names through the directory adapter, end to end against a real slapd. libldap reads
+// its settings once in a process, so each test gives its server's URI before its first lookup.
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/connect/connect_fixture.h"
+#include "tests/support/directory_server.h"
+#include "tests/support/home.h"
+#include "tests/support/listener.h"
+#include "vxlink/naming.h"
+#include "vxutil/context.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view sales = "(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)(HOST=sales)(PORT=1521)))";
+constexpr std::string_view other = "(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)(HOST=other)(PORT=1521)))";
+
+std::string entry(std::string_view dn, std::initializer_list<std::string_view> addresses) {
+  std::string text = "dn: " + std::string(dn) + "\nobjectClass: applicationProcess\n";
+  if (addresses.size() > 0) text += "objectClass: zelkorService\n";
+  text += "cn: " + std::string(dn.substr(3, dn.find(',') - 3)) + "\n";
+  for (const auto address : addresses) text += "zelkorKTPAddress: " + std::string(address) + "\n";
+  return text + "\n";
+}
+
+bool libldap_loaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("libldap") != std::string::npos;
+}
+
+struct Resolved {
+  int result = 0;
+  std::string name;
+  std::string address;
+};
+
+class Directory : public testing::Test {
+ protected:
+  /// Before the first lookup of the process.
+  static void use_server(const std::string& uri) {
+    ::setenv("LDAPURI", uri.c_str(), 1);
+    ::setenv("LDAPBASE", "", 1);
+  }
+  ~Directory() override {
+    if (context_ && context_->naming) (void)_NNFSDEI(context_.get());
+  }
+
+  void use_parameters(std::string_view text) {
+    home_.set_parameters(std::string(text) + "TRACE_LEVEL_CLIENT = 16\n");
+    context_ = *vxutil::attach(&record);
+  }
+
+  Resolved resolve(std::string_view name) {
+    std::array<char, 256> name_buffer{};
+    name.copy(name_buffer.data(), 255);
+    auto name_length = static_cast<std::uint16_t>(name.size());
+    std::string address(4096, '\0');
+    std::uint16_t address_length = 0;
+    std::array<char, 256> answered{};
+    std::uint16_t answered_length = 0;
+    Resolved resolved;
+    resolved.result =
+        _NNFSN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(), 4096,
+                 &address_length, answered.data(), 256, &answered_length);
+    if (resolved.result == 0) {
+      resolved.name.assign(name_buffer.data(), name_length);
+      resolved.address.assign(address.data(), address_length);
+    }
+    return resolved;
+  }
+
+  [[nodiscard]] std::string service() {
+    const char* name = nullptr;
+    EXPECT_EQ(_NNFSGSRV_GET_SERVICE(context_.get(), &name, nullptr), 0);
+    return name;
+  }
+
+  test::Home home_;
+  static constexpr vxutil_program_record record = {
+      .flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_TRACE,
+      .trace_level_key = "TRACE_LEVEL_CLIENT",
+      .trace_file = {.base = "tarvix", .extension = "trc"}};
+  vxutil::ContextUse context_;
+};
+
+class LiveDirectory : public Directory {
+ protected:
+  LiveDirectory() { use_server(server_.uri()); }
+
+  static std::string entries() {
+    return entry("cn=sales,ou=eng,o=acme", {sales}) +
+           entry("cn=both,ou=eng,o=acme", {sales, other}) + entry("cn=bare,ou=eng,o=acme", {}) +
+           entry("cn=long,ou=eng,o=acme",
+                 {"(DESCRIPTION=(ADDRESS=(HOST=" + std::string(3000, 'h') + ")))"}) +
+           entry("cn=broken,ou=eng,o=acme", {"not an address"});
+  }
+
+  test::DirectoryServer server_{entries()};
+};
+
+TEST_F(LiveDirectory, ResolvesNamesAsTheirEntries) {
+  struct Case {
+    std::string_view name;
+    std::string_view name_context;  // empty for none
+    std::string_view qualified;
+  };
+  const Case cases[] = {
+      {"sales.eng.acme", "", ".sales.eng.acme"},
+      {"sales", "eng.acme", ".sales.eng.acme"},
+      {"sales.eng", "o=acme", ".sales.eng.o=acme"},
+      {"cn=sales.ou=eng.o=acme", "", ".cn=sales.ou=eng.o=acme"},
+      {".sales.eng.acme", "elsewhere.acme", ".sales.eng.acme"},
+  };
+  for (const Case& test : cases) {
+    use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n" +
+                   (test.name_context.empty()
+                        ? std::string()
+                        : "NAMES.NDS.NAME_CONTEXT = " + std::string(test.name_context) + "\n"));
+    const Resolved resolved = resolve(test.name);
+    EXPECT_EQ(resolved.result, 0) << test.name;
+    EXPECT_EQ(resolved.address, sales) << test.name;
+    EXPECT_EQ(resolved.name, test.qualified) << test.name;
+    EXPECT_EQ(service(), "NOVELL");
+    (void)_NNFSDEI(context_.get());
+  }
+  EXPECT_THAT(home_.trace(), HasSubstr("NDS Name Context set to eng.acme"));
+}
+
+TEST_F(LiveDirectory, FailsForWhatTheDirectoryCannotAnswer) {
+  struct Case {
+    std::string_view name;
+    int expected;
+  };
+  const Case cases[] = {
+      {"nobody.eng.acme", 406},
+      {"bare.eng.acme", 426},  // no address attribute, and no attribute for the other type
+      // A name cannot break out of its part of the distinguished name to reach another entry.
+      {"cn=sales\\,ou\\=eng.o=acme", 406},
+      {"sales..acme", 412},
+  };
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+  for (const Case& test : cases) {
+    EXPECT_EQ(resolve(test.name).result, test.expected) << test.name;
+    EXPECT_EQ(vxutil_err_code_at(context_.get(), 0), test.expected) << test.name;
+  }
+}
+
+TEST_F(LiveDirectory, JoinsEveryValueOfTheAttribute) {
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+
+  EXPECT_EQ(resolve("both.eng.acme").address,
+            "(DESCRIPTION_LIST=" + std::string(sales) + std::string(other) + ")");
+}
+
+TEST_F(LiveDirectory, FailsTheRecordTypeOfAValueThatItWouldHaveToCut) {
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+
+  // The address type fails, and the other one, which no entry has, gives the number.
+  EXPECT_EQ(resolve("long.eng.acme").result, 426);
+  EXPECT_THAT(home_.trace(), HasSubstr("The result does not fit its buffer"));
+  EXPECT_EQ(resolve("broken.eng.acme").result, 426);
+}
+
+TEST_F(LiveDirectory, ConnectsByADirectoryName) {
+  const test::Listener listener;
+  home_.set_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\nNAMES.NDS.NAME_CONTEXT = eng.acme\n");
+  const test::DirectoryServer own(
+      entry("cn=db,ou=eng,o=acme", {"(DESCRIPTION=" + listener.address() + ")"}));
+  // This test's own server, whose entry names the listener, must come before the first lookup.
+  ::setenv("LDAPURI", own.uri().c_str(), 1);
+  test::Connection connection;
+
+  ASSERT_EQ(connection.connect("db"), 0);
+
+  EXPECT_EQ(connection.exchange("hello"), "hello");
+}
+
+TEST_F(LiveDirectory, LoadsLibldapOnlyWhenALookupReachesTheAdapter) {
+  use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES, NOVELL)\n");
+  home_.add_name("sales", other);
+
+  EXPECT_EQ(resolve("sales").address, other);
+  EXPECT_FALSE(libldap_loaded());
+  EXPECT_EQ(resolve("sales.eng.acme").address, sales);
+  EXPECT_TRUE(libldap_loaded());
+}
+
+TEST_F(LiveDirectory, TakesTheNameContextFromLibldapsSettings) {
+  ::setenv("LDAPBASE", "ou=eng,o=acme", 1);
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+
+  EXPECT_EQ(resolve("sales").name, ".sales.ou=eng.o=acme");
+  EXPECT_THAT(home_.trace(), HasSubstr("NDS Name Context not changed"));
+  EXPECT_THAT(home_.trace(), HasSubstr("Current NDS Name Context is ou=eng.o=acme"));
+}
+
+TEST_F(LiveDirectory, GoesOnWithoutTheDirectoryClient) {
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL, KTPNAMES)\n");
+  home_.add_name("sales.eng.acme", other);
+  home_.remove("lib/libnwnet.so");
+
+  EXPECT_EQ(resolve("sales.eng.acme").address, other);
+  EXPECT_EQ(service(), "KTPNAMES");
+  EXPECT_THAT(home_.trace(), HasSubstr("Failure in loading Novell libraries"));
+
+  // The adapter tries again at its next use.
+  std::filesystem::create_symlink(test::built("home/lib/libnwnet.so"),
+                                  home_.path("lib/libnwnet.so"));
+  EXPECT_EQ(resolve("sales.eng.acme").address, sales);
+}
+
+// A server that is down or silent costs at most one call time-out, and the next adapter answers.
+class UnansweredDirectory : public Directory, public testing::WithParamInterface<bool> {
+ protected:
+  UnansweredDirectory() { use_server(GetParam() ? silent_.uri() : test::closed_uri()); }
+
+  test::SilentServer silent_;
+};
+
+TEST_P(UnansweredDirectory, LeavesTheNameToTheNextAdapterWithinTheCallTimeOut) {
+  constexpr auto timeout = std::chrono::seconds(2);
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL, KTPNAMES)\nTARVIX.CALL_TIMEOUT = 2\n");
+  home_.add_name("sales.eng.acme", other);
+
+  const auto start = std::chrono::steady_clock::now();
+  const Resolved resolved = resolve("sales.eng.acme");
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(resolved.address, other);
+  EXPECT_LT(took, timeout + std::chrono::milliseconds(500));
+  EXPECT_THAT(home_.trace(), HasSubstr("NDS server not responding to connect request"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DownOrSilent, UnansweredDirectory, testing::Bool());
+
+}  // namespace
