@@ -66,7 +66,7 @@ void write_file(const fs::path& path, std::string_view contents) {
 
 }  // namespace
 
-DirectoryServer::DirectoryServer(std::string_view entries) {
+DirectoryServer::DirectoryServer(std::string_view entries, std::string_view settings) {
   std::string pattern = (fs::temp_directory_path() / "tarvix-ldap-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(sys::last_error(), pattern);
   directory_ = pattern;
@@ -74,12 +74,13 @@ DirectoryServer::DirectoryServer(std::string_view entries) {
   fs::create_directories(root / "data");
 
   const std::string configuration = root / "slapd.conf";
+  // The access rules that the administrator's page gives.
   write_file(configuration,
              "include /etc/ldap/schema/core.schema\n"
              "include " +
-                 built("home/share/ldap/zelkor.schema") +
-                 "\n"
-                 "access to * by * read\n"
+                 built("home/share/ldap/zelkor.schema") + "\n" + std::string(settings) +
+                 "\naccess to attrs=entry,objectClass,zelkorKTPAddress by * read\n"
+                 "access to * by * none\n"
                  "database ldif\n"
                  "directory " +
                  (root / "data").string() +

@@ -10,10 +10,12 @@
 namespace test {
 
 /// An LDAP server of one test's own: a real slapd on 127.0.0.1, with the product's schema, the
-/// entries given in LDIF below o=acme, and anonymous reads. It ends with this object.
+/// entries given in LDIF below o=acme, and anonymous reads of the attributes that clients need. It
+/// ends with this object.
 class DirectoryServer {
  public:
-  explicit DirectoryServer(std::string_view entries);
+  /// `settings` are further lines of its slapd.conf, such as "require authc".
+  explicit DirectoryServer(std::string_view entries, std::string_view settings = {});
   DirectoryServer(const DirectoryServer&) = delete;
   DirectoryServer& operator=(const DirectoryServer&) = delete;
   ~DirectoryServer();

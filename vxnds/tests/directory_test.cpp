@@ -221,6 +221,19 @@ TEST_F(LiveDirectory, GoesOnWithoutTheDirectoryClient) {
   EXPECT_EQ(resolve("sales.eng.acme").address, sales);
 }
 
+class GuardedDirectory : public Directory {
+ protected:
+  GuardedDirectory() { use_server(server_.uri()); }
+
+  test::DirectoryServer server_{entry("cn=sales,ou=eng,o=acme", {sales}), "require authc\n"};
+};
+
+TEST_F(GuardedDirectory, FailsWhenTheServerRefusesAnonymousReads) {
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+
+  EXPECT_EQ(resolve("sales.eng.acme").result, 403);
+}
+
 // A server that is down or silent costs at most one call time-out, and the next adapter answers.
 class UnansweredDirectory : public Directory, public testing::WithParamInterface<bool> {
  protected:
