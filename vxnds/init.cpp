@@ -31,9 +31,7 @@ void release(vxutil_global_context& context, vxnds_state& state) {
   state.directory = 0;
   if (state.tables_ready) (void)state.calls.free_unicode_tables();
   state.tables_ready = false;
-  for (auto library = state.libraries.rbegin(); library != state.libraries.rend(); ++library) {
-    library->reset();
-  }
+  for (std::size_t library = library_count; library-- > 0;) state.libraries[library].reset();
   state.loaded = false;
 }
 

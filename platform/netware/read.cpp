@@ -100,6 +100,7 @@ std::int32_t read_entry(Context& context, const char* object,
   // An attribute name that LDAP cannot spell is one that no entry has.
   std::vector<std::string> attributes;
   std::vector<char*> wanted;
+  attributes.reserve(names.size());
   for (const std::string& requested : names) {
     attributes.push_back(ldap_attribute(requested).value_or(""));
   }
