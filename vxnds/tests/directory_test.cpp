@@ -6,11 +6,13 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tests/connect/connect_fixture.h"
+#include "tests/support/allocations.h"
 #include "tests/support/directory_server.h"
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
@@ -219,6 +221,38 @@ TEST_F(LiveDirectory, GoesOnWithoutTheDirectoryClient) {
   std::filesystem::create_symlink(test::built("home/lib/libnwnet.so"),
                                   home_.path("lib/libnwnet.so"));
   EXPECT_EQ(resolve("sales.eng.acme").address, sales);
+}
+
+TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
+  home_.set_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");  // no trace, which absorbs failures
+  context_ = *vxutil::attach(&record);
+  (void)resolve("sales.eng.acme");  // libldap makes its settings once, and keeps them
+  (void)_NNFSDEI(context_.get());
+
+  std::array<char, 256> name{};
+  std::array<char, 4096> address{};
+  std::array<char, 256> answered{};
+  std::uint16_t address_length = 0;
+  std::uint16_t answered_length = 0;
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        std::strcpy(name.data(), "sales.eng.acme");
+        std::uint16_t name_length = 14;
+        const int result = _NNFSN2A(context_.get(), name.data(), 256, &name_length, address.data(),
+                                    4096, &address_length, answered.data(), 256, &answered_length);
+        if (result == 0) {
+          EXPECT_EQ(std::string_view(address.data(), address_length), sales);
+        }
+        if (context_->naming) {
+          EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+        }
+        vxutil_err_clear(context_.get());
+        return result;
+      },
+      // 0 when only the names client's start ran out, which it survives; 426 when the address type
+      // failed, which leaves the other type to give the number.
+      {0, 400, 401, 426});
+  EXPECT_GT(failures, 20U);
 }
 
 class GuardedDirectory : public Directory {
