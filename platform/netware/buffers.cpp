@@ -7,12 +7,9 @@
 namespace nw {
 namespace {
 
-// What a buffer counts for each entry besides its text and NUL, as a packed form would need.
-constexpr std::size_t name_overhead = 8;
-constexpr std::size_t value_overhead = 4;
-
-std::size_t name_cost(const std::string& name) { return name.size() + 1 + name_overhead; }
-std::size_t value_cost(const std::string& value) { return value.size() + 1 + value_overhead; }
+// A request counts the bytes of its attribute names, and a result those of its values, each with
+// its NUL.
+std::size_t cost(const std::string& text) { return text.size() + 1; }
 
 void empty(nw_buffer& buffer) {
   buffer.used = 0;
@@ -25,8 +22,8 @@ void empty(nw_buffer& buffer) {
 std::int32_t put_attribute_name(nw_buffer& buffer, const char* name) {
   const std::string text(name);
   if (text.empty() || text.size() >= NW_MAX_ATTRIBUTE_BYTES) return NW_BAD_NAME;
-  if (buffer.used + name_cost(text) > buffer.capacity) return NW_BUFFER_TOO_SMALL;
-  buffer.used += name_cost(text);
+  if (buffer.used + cost(text) > buffer.capacity) return NW_BUFFER_TOO_SMALL;
+  buffer.used += cost(text);
   buffer.names.push_back(text);
   return NW_SUCCESS;
 }
@@ -64,16 +61,13 @@ std::int32_t fill_result(Context& context, nw_buffer& result, std::int32_t* iter
   empty(result);
   while (context.pending_attribute < context.pending.size()) {
     const Attribute& from = context.pending[context.pending_attribute];
-    if (result.used + name_cost(from.name) > result.capacity) break;
     Attribute part{from.name, {}};
-    std::size_t used = result.used + name_cost(from.name);
     while (context.pending_value < from.values.size() &&
-           used + value_cost(from.values[context.pending_value]) <= result.capacity) {
-      used += value_cost(from.values[context.pending_value]);
+           result.used + cost(from.values[context.pending_value]) <= result.capacity) {
+      result.used += cost(from.values[context.pending_value]);
       part.values.push_back(from.values[context.pending_value++]);
     }
     if (part.values.empty()) break;
-    result.used = used;
     result.attributes.push_back(std::move(part));
     if (context.pending_value < from.values.size()) break;
     ++context.pending_attribute;

@@ -51,8 +51,8 @@ struct Context {
 
 }  // namespace nw
 
-/// A request (the attribute names of a read) or a result (attributes with their values). Both
-/// count their bytes against the size that they were made with.
+/// A request (the attribute names of a read) or a result (attributes with their values). A request
+/// holds names, a result values, whose bytes with a NUL each add up to its size at most.
 struct nw_buffer {
   std::size_t capacity = 0;
   std::size_t used = 0;

@@ -24,10 +24,14 @@ constexpr std::string_view entries =
     "dn: cn=broken,ou=eng,o=acme\nobjectClass: applicationProcess\nobjectClass: zelkorService\n"
     "cn: broken\nzelkorKTPAddress: not an address\n\n";
 
-std::string long_entry() {
-  return "dn: cn=long,ou=eng,o=acme\nobjectClass: applicationProcess\nobjectClass: zelkorService\n"
-         "cn: long\nzelkorKTPAddress: (DESCRIPTION=(HOST=" +
-         std::string(2100, 'h') + "))\n\n";
+// A value of `length` bytes.
+std::string sized_entry(std::string_view name, std::size_t length) {
+  constexpr std::string_view frame = "(DESCRIPTION=(HOST=))";
+  return "dn: cn=" + std::string(name) +
+         ",ou=eng,o=acme\nobjectClass: applicationProcess\nobjectClass: zelkorService\ncn: " +
+         std::string(name) +
+         "\nzelkorKTPAddress: (DESCRIPTION=(HOST=" + std::string(length - frame.size(), 'h') +
+         "))\n\n";
 }
 
 class Adapter : public testing::Test {
@@ -85,7 +89,9 @@ class Adapter : public testing::Test {
   }
 
   static constexpr vxutil_program_record record = {.flags = VXUTIL_SYSTEM_PARAMETERS};
-  test::DirectoryServer server_{std::string(entries) + long_entry()};
+  // The longest value that the schema allows fits the value buffer with its NUL; one more does not.
+  test::DirectoryServer server_{std::string(entries) + sized_entry("longest", 2047) +
+                                sized_entry("long", 2048)};
   test::Home home_;
   std::optional<sys::Module> library_ = sys::Module::load(home_.path("lib/libvxnds.so"));
   vxutil::ContextUse context_;
@@ -138,6 +144,8 @@ TEST_F(Adapter, AnswersAQueryUntilTheNext) {
   EXPECT_EQ(vxutil_err_facility_at(context(), 0), NNF_FACILITY);
   EXPECT_EQ(fetch(), 1);
   EXPECT_EQ(fetch(), 0);
+
+  EXPECT_EQ(query(".longest.eng.acme", {"a.smd"}).count, 1);
 }
 
 TEST_F(Adapter, FailsARecordTypeThatItCannotAnswer) {
