@@ -167,6 +167,17 @@ TEST_F(Adapter, FailsARecordTypeThatItCannotAnswer) {
   }
 }
 
+TEST_F(Adapter, FailsToStartWhenALibraryLacksAnEntryPoint) {
+  home_.remove("lib/libnwlocale.so");
+  std::filesystem::create_symlink(test::built("home/lib/libnwcalls.so"),
+                                  home_.path("lib/libnwlocale.so"));
+  std::array<char, 256> buffer{};
+  std::uint16_t length = 0;
+
+  EXPECT_EQ(methods().qualify(context(), &adapter_, buffer.data(), 255, &length, 0), 401);
+  EXPECT_EQ(adapter_.private_state, nullptr);
+}
+
 TEST_F(Adapter, StartsAgainAfterAStartThatFailed) {
   home_.remove("lib/libnwnet.so");
   std::array<char, 256> buffer{};
