@@ -42,10 +42,11 @@ bool libldap_loaded() {
   return text.str().find("libldap") != std::string::npos;
 }
 
+/// What a lookup gave; the texts stay until the next lookup.
 struct Resolved {
   int result = 0;
-  std::string name;
-  std::string address;
+  std::string_view name;
+  std::string_view address;
 };
 
 class Directory : public testing::Test {
@@ -64,21 +65,19 @@ class Directory : public testing::Test {
     context_ = *vxutil::attach(&record);
   }
 
+  /// Allocates nothing of its own, so that a test can make any allocation of the lookup fail.
   Resolved resolve(std::string_view name) {
-    std::array<char, 256> name_buffer{};
-    name.copy(name_buffer.data(), 255);
+    name_ = {};
+    name.copy(name_.data(), 255);
     auto name_length = static_cast<std::uint16_t>(name.size());
-    std::string address(4096, '\0');
     std::uint16_t address_length = 0;
-    std::array<char, 256> answered{};
     std::uint16_t answered_length = 0;
     Resolved resolved;
-    resolved.result =
-        _NNFSN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(), 4096,
-                 &address_length, answered.data(), 256, &answered_length);
+    resolved.result = _NNFSN2A(context_.get(), name_.data(), 256, &name_length, address_.data(),
+                               4096, &address_length, answered_.data(), 256, &answered_length);
     if (resolved.result == 0) {
-      resolved.name.assign(name_buffer.data(), name_length);
-      resolved.address.assign(address.data(), address_length);
+      resolved.name = {name_.data(), name_length};
+      resolved.address = {address_.data(), address_length};
     }
     return resolved;
   }
@@ -95,6 +94,9 @@ class Directory : public testing::Test {
       .trace_level_key = "TRACE_LEVEL_CLIENT",
       .trace_file = {.base = "tarvix", .extension = "trc"}};
   vxutil::ContextUse context_;
+  std::array<char, 256> name_{};
+  std::array<char, 4096> address_{};
+  std::array<char, 256> answered_{};
 };
 
 class LiveDirectory : public Directory {
@@ -229,25 +231,17 @@ TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
   (void)resolve("sales.eng.acme");  // libldap makes its settings once, and keeps them
   (void)_NNFSDEI(context_.get());
 
-  std::array<char, 256> name{};
-  std::array<char, 4096> address{};
-  std::array<char, 256> answered{};
-  std::uint16_t address_length = 0;
-  std::uint16_t answered_length = 0;
   const std::size_t failures = test::fail_each_allocation(
       [&] {
-        std::strcpy(name.data(), "sales.eng.acme");
-        std::uint16_t name_length = 14;
-        const int result = _NNFSN2A(context_.get(), name.data(), 256, &name_length, address.data(),
-                                    4096, &address_length, answered.data(), 256, &answered_length);
-        if (result == 0) {
-          EXPECT_EQ(std::string_view(address.data(), address_length), sales);
+        const Resolved resolved = resolve("sales.eng.acme");
+        if (resolved.result == 0) {
+          EXPECT_EQ(resolved.address, sales);
         }
         if (context_->naming) {
           EXPECT_EQ(_NNFSDEI(context_.get()), 0);
         }
         vxutil_err_clear(context_.get());
-        return result;
+        return resolved.result;
       },
       // 0 when only the names client's start ran out, which it survives; 426 when the address type
       // failed, which leaves the other type to give the number.
