@@ -21,14 +21,18 @@ ContextTable& table() {
   return contexts;
 }
 
+struct FreeText {
+  void operator()(char* text) const { ldap_memfree(text); }
+};
+
 // The name context that libldap's settings give (BASE of ldap.conf, LDAPBASE), else the root.
 std::vector<NamePart> default_name_context() {
   char* base = nullptr;
   if (ldap_get_option(nullptr, LDAP_OPT_DEFBASE, &base) != LDAP_OPT_SUCCESS || base == nullptr) {
     return {};
   }
+  const std::unique_ptr<char, FreeText> owned(base);
   auto parts = parts_of_dn(base);
-  ldap_memfree(base);
   if (!parts || name_text(*parts).size() >= NW_MAX_NAME_BYTES) return {};
   return *parts;
 }

@@ -5,6 +5,7 @@
 #include <ldap.h>
 
 #include <cctype>
+#include <memory>
 
 #include "netware/netware.h"
 
@@ -12,6 +13,10 @@ namespace nw {
 namespace {
 
 constexpr std::string_view root_text = "[Root]";
+
+struct FreeDn {
+  void operator()(LDAPDN dn) const { ldap_dnfree(dn); }
+};
 
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -156,6 +161,7 @@ std::string distinguished_name(const std::vector<NamePart>& parts) {
 std::optional<std::vector<NamePart>> parts_of_dn(const std::string& dn) {
   LDAPDN parsed = nullptr;
   if (ldap_str2dn(dn.c_str(), &parsed, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS) return std::nullopt;
+  const std::unique_ptr<LDAPRDN, FreeDn> owned(parsed);
   std::optional<std::vector<NamePart>> parts{std::in_place};
   for (LDAPRDN* rdn = parsed; rdn != nullptr && *rdn != nullptr; ++rdn) {
     // A part of two values, or of a value in binary form, has no dot notation.
@@ -167,7 +173,6 @@ std::optional<std::vector<NamePart>> parts_of_dn(const std::string& dn) {
     parts->push_back({std::string(ava.la_attr.bv_val, ava.la_attr.bv_len),
                       std::string(ava.la_value.bv_val, ava.la_value.bv_len)});
   }
-  ldap_dnfree(parsed);
   return parts;
 }
 

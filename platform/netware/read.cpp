@@ -62,6 +62,10 @@ struct FreeMessage {
   void operator()(LDAPMessage* message) const { ldap_msgfree(message); }
 };
 
+struct FreeValues {
+  void operator()(berval** values) const { ldap_value_free_len(values); }
+};
+
 // The values of the attributes asked for, each under the name that it was asked by.
 std::vector<Attribute> values_of(LDAP* ldap, LDAPMessage* entry,
                                  const std::vector<std::string>& names,
@@ -69,13 +73,13 @@ std::vector<Attribute> values_of(LDAP* ldap, LDAPMessage* entry,
   std::vector<Attribute> found;
   for (std::size_t index = 0; index < names.size(); ++index) {
     if (attributes[index].empty()) continue;
-    berval** values = ldap_get_values_len(ldap, entry, attributes[index].c_str());
-    if (values == nullptr) continue;
+    const std::unique_ptr<berval*, FreeValues> values(
+        ldap_get_values_len(ldap, entry, attributes[index].c_str()));
+    if (!values) continue;
     Attribute attribute{names[index], {}};
-    for (berval** value = values; *value != nullptr; ++value) {
+    for (berval** value = values.get(); *value != nullptr; ++value) {
       attribute.values.emplace_back((*value)->bv_val, (*value)->bv_len);
     }
-    ldap_value_free_len(values);
     found.push_back(std::move(attribute));
   }
   return found;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -118,6 +119,12 @@ SilentServer::SilentServer() : socket_(bound_socket()) {
   // Connections complete in the kernel's backlog, and nobody ever reads them.
   if (::listen(socket_.get(), 16) != 0) throw std::system_error(sys::last_error(), "listen");
   uri_ = uri_of(port_of(socket_));
+}
+
+void use_directory(const std::string& uri) {
+  ::setenv("LDAPURI", uri.c_str(), 1);
+  ::setenv("LDAPBASE", "", 1);
+  ::setenv("SASL_PATH", (fs::temp_directory_path() / "tarvix-no-sasl-plugins").c_str(), 1);
 }
 
 std::string closed_uri() { return uri_of(port_of(bound_socket())); }

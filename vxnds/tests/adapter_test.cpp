@@ -37,8 +37,7 @@ std::string sized_entry(std::string_view name, std::size_t length) {
 class Adapter : public testing::Test {
  protected:
   Adapter() {
-    ::setenv("LDAPURI", server_.uri().c_str(), 1);
-    ::setenv("LDAPBASE", "", 1);
+    test::use_directory(server_.uri());
     home_.set_parameters("NAMES.NDS.NAME_CONTEXT = eng.acme\n");
     context_ = *vxutil::attach(&record);
     adapter_.entry = &_NNFGTABLE[2];

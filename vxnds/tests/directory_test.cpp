@@ -51,11 +51,6 @@ struct Resolved {
 
 class Directory : public testing::Test {
  protected:
-  /// Before the first lookup of the process.
-  static void use_server(const std::string& uri) {
-    ::setenv("LDAPURI", uri.c_str(), 1);
-    ::setenv("LDAPBASE", "", 1);
-  }
   ~Directory() override {
     if (context_ && context_->naming) (void)_NNFSDEI(context_.get());
   }
@@ -101,7 +96,7 @@ class Directory : public testing::Test {
 
 class LiveDirectory : public Directory {
  protected:
-  LiveDirectory() { use_server(server_.uri()); }
+  LiveDirectory() { test::use_directory(server_.uri()); }
 
   static std::string entries() {
     return entry("cn=sales,ou=eng,o=acme", {sales}) +
@@ -183,7 +178,7 @@ TEST_F(LiveDirectory, ConnectsByADirectoryName) {
   const test::DirectoryServer own(
       entry("cn=db,ou=eng,o=acme", {"(DESCRIPTION=" + listener.address() + ")"}));
   // This test's own server, whose entry names the listener, must come before the first lookup.
-  ::setenv("LDAPURI", own.uri().c_str(), 1);
+  test::use_directory(own.uri());
   test::Connection connection;
 
   ASSERT_EQ(connection.connect("db"), 0);
@@ -251,7 +246,7 @@ TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
 
 class GuardedDirectory : public Directory {
  protected:
-  GuardedDirectory() { use_server(server_.uri()); }
+  GuardedDirectory() { test::use_directory(server_.uri()); }
 
   test::DirectoryServer server_{entry("cn=sales,ou=eng,o=acme", {sales}), "require authc\n"};
 };
@@ -265,7 +260,7 @@ TEST_F(GuardedDirectory, FailsWhenTheServerRefusesAnonymousReads) {
 // A server that is down or silent costs at most one call time-out, and the next adapter answers.
 class UnansweredDirectory : public Directory, public testing::WithParamInterface<bool> {
  protected:
-  UnansweredDirectory() { use_server(GetParam() ? silent_.uri() : test::closed_uri()); }
+  UnansweredDirectory() { test::use_directory(GetParam() ? silent_.uri() : test::closed_uri()); }
 
   test::SilentServer silent_;
 };
