@@ -172,13 +172,12 @@ TEST_F(LiveDirectory, FailsTheRecordTypeOfAValueThatItWouldHaveToCut) {
   EXPECT_EQ(resolve("broken.eng.acme").result, 426);
 }
 
-TEST_F(LiveDirectory, ConnectsByADirectoryName) {
+TEST_F(Directory, ConnectsByADirectoryName) {
   const test::Listener listener;
   home_.set_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\nNAMES.NDS.NAME_CONTEXT = eng.acme\n");
-  const test::DirectoryServer own(
+  const test::DirectoryServer server(
       entry("cn=db,ou=eng,o=acme", {"(DESCRIPTION=" + listener.address() + ")"}));
-  // This test's own server, whose entry names the listener, must come before the first lookup.
-  test::use_directory(own.uri());
+  test::use_directory(server.uri());
   test::Connection connection;
 
   ASSERT_EQ(connection.connect("db"), 0);
