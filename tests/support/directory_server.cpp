@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "system/files.h"
@@ -122,6 +123,13 @@ SilentServer::SilentServer() : socket_(bound_socket()) {
 }
 
 void use_directory(const std::string& uri) {
+  std::stringstream maps;
+  maps << std::ifstream("/proc/self/maps").rdbuf();
+  if (maps.str().find("libldap") != std::string::npos) {
+    throw std::logic_error(
+        "libldap has read its settings already: run each directory test in a "
+        "process of its own, as ctest does");
+  }
   ::setenv("LDAPURI", uri.c_str(), 1);
   ::setenv("LDAPBASE", "", 1);
   ::setenv("SASL_PATH", (fs::temp_directory_path() / "tarvix-no-sasl-plugins").c_str(), 1);

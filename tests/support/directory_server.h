@@ -43,7 +43,7 @@ class SilentServer {
 /// Points libldap's settings for this process at `uri`, with no name context of their own and no
 /// SASL plugins: reads are anonymous, and plugins with thread-local data trouble the leak checker
 /// when they are unloaded at exit. libldap reads its settings once, at the first lookup of a
-/// process.
+/// process, so this throws once libldap is loaded.
 void use_directory(const std::string& uri);
 
 /// The URI of a port on 127.0.0.1 where nobody listens.
