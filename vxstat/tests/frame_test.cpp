@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "tests/support/listener.h"
+#include "vxstat/core/report.h"
+#include "vxstat/tests/window_fixture.h"
+#include "vxstat/window/dialogs.h"
+
+namespace {
+
+using testing::HasSubstr;
+using vxstat::command::naming_details;
+using vxstat::command::security_details;
+
+QStringList tab_titles(const QTabWidget& sheet) {
+  QStringList titles;
+  for (int index = 0; index < sheet.count(); ++index) titles << sheet.tabText(index);
+  return titles;
+}
+
+template <class Widget>
+Widget& child(QWidget& parent, const char* name) {
+  auto* widget = parent.findChild<Widget*>(name);
+  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *widget;
+}
+
+std::string pdf_text(const std::string& path) {
+  QProcess process;
+  process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+  process.waitForFinished(30000);
+  return process.readAllStandardOutput().toStdString();
+}
+
+TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
+  test::StatusWindow window;
+  auto& sheet = window.frame->sheet();
+  EXPECT_EQ(tab_titles(sheet), QStringList({"General", "Protocol Adapters"}));
+
+  window.frame->command(security_details)->trigger();
+  window.frame->command(naming_details)->trigger();
+  EXPECT_EQ(tab_titles(sheet), QStringList({"General", "Protocol Adapters", "Checksumming Services",
+                                            "Authentication Services", "Encryption Services",
+                                            "Name Resolution Services"}));
+
+  sheet.setCurrentIndex(3);
+  window.frame->command(security_details)->trigger();
+  EXPECT_EQ(sheet.currentIndex(), 0);
+  EXPECT_FALSE(window.frame->command(security_details)->isChecked());
+  window.frame->command(security_details)->trigger();
+  EXPECT_EQ(sheet.tabText(2), "Name Resolution Services");
+}
+
+TEST(MainFrame, ShowsTheChangedParameterFileAfterActivation) {
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\nTARVIX.CLIENT_REGISTRATION = first\n");
+  auto& level = child<QLabel>(window.frame->sheet(), "1038");
+  EXPECT_EQ(level.text(), "USER");
+
+  window.home.write("user/tarvix.zlk", "TRACE_LEVEL_CLIENT = admin\n");
+  window.frame->activated();
+  EXPECT_EQ(level.text(), "ADMIN");
+  EXPECT_TRUE(child<QPushButton>(window.frame->sheet(), "1022").isEnabled());
+
+  level.setText("untouched");
+  window.frame->activated();
+  EXPECT_EQ(level.text(), "untouched");
+}
+
+TEST(MainFrame, KeepsAPageErrorInTheStatusLineUntilItIsLeft) {
+  test::StatusWindow window("NAMES.DIRECTORY_PATH = (hosts)\n");
+  window.frame->command(naming_details)->trigger();
+  auto& sheet = window.frame->sheet();
+  const QString error = window.program->message(1011);
+
+  sheet.setCurrentIndex(2);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), error);
+  window.frame->statusBar()->showMessage("a command's prompt");
+  window.frame->statusBar()->clearMessage();
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), error);
+
+  sheet.setCurrentIndex(0);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+}
+
+TEST(SecurityPages, ShowTheInstalledAndSelectedServices) {
+  test::StatusWindow window(
+      "TARVIX.AUTHENTICATION_SERVICES = (secureid, KERBEROS5)\n"
+      "TARVIX.SERVER_AUTHENTICATION = required\n");
+  window.frame->command(security_details)->trigger();
+  auto& sheet = window.frame->sheet();
+  sheet.setCurrentIndex(3);
+  QWidget& page = *sheet.currentWidget();
+
+  auto& installed = child<QListWidget>(page, "1");
+  ASSERT_EQ(installed.count(), 3);  // KERBEROS5 lacks its library
+  EXPECT_EQ(installed.item(0)->text(), "SECUREID");
+  EXPECT_EQ(child<QLabel>(page, "3").text(), window.program->message(50));
+  // Of the two SECUREID entries the later one's library is shown.
+  EXPECT_EQ(child<QLabel>(page, "5").text().toStdString(), window.home.path("lib/libvxxport.so"));
+  EXPECT_EQ(child<QListWidget>(page, "2").item(0)->text(), "SECUREID");
+  EXPECT_EQ(child<QLabel>(page, "4").text(), "REQUIRED");
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), window.program->message(1041));
+}
+
+TEST(TestConnectionDialog, ResolvesTestsAndTracesAsAsked) {
+  test::StatusWindow window;
+  const test::Listener listener;
+  window.home.add_name("live", "(DESCRIPTION=" + listener.address() + "(CONNECT_DATA=(SID=x)))");
+  vxstat::TestConnectionDialog dialog(*window.program, window.frame.get());
+  dialog.show();
+  auto& test_button = child<QPushButton>(dialog, "1042");
+  auto& close = child<QPushButton>(dialog, "2");
+
+  QTest::keyClicks(&child<QLineEdit>(dialog, "1037"), "l");
+  EXPECT_TRUE(test_button.isEnabled() && test_button.isDefault() && !close.isDefault());
+  QTest::keyClick(&child<QLineEdit>(dialog, "1037"), Qt::Key_Backspace);
+  EXPECT_TRUE(!test_button.isEnabled() && close.isDefault());
+
+  QTest::keyClicks(&child<QLineEdit>(dialog, "1037"), "live");
+  child<QCheckBox>(dialog, "1021").setChecked(true);
+  test::click(dialog, "1041");
+  EXPECT_EQ(child<QLabel>(dialog, "1034").text(), "KTPNAMES");
+  EXPECT_THAT(child<QPlainTextEdit>(dialog, "1039").toPlainText().toStdString(),
+              testing::StartsWith("(DESCRIPTION=\n   (ADDRESS=\n"));
+  EXPECT_THAT(child<QLineEdit>(dialog, "1040").text().toStdString(),
+              testing::EndsWith("TSYREPRT.trc"));
+  EXPECT_TRUE(child<QPushButton>(dialog, "1022").isEnabled());
+
+  test::click(dialog, "1042");
+  EXPECT_EQ(child<QLabel>(dialog, "1033").text(), window.program->message(505));
+  child<QCheckBox>(dialog, "1021").setChecked(false);
+  EXPECT_FALSE(child<QPushButton>(dialog, "1022").isEnabled());
+}
+
+TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
+  test::StatusWindow window("TARVIX.CRYPTO_SEED = not-for-others\n");
+  const std::string report = window.home.path("work/TSYREPRT.RPT");
+  vxstat::ReportDialog dialog(*window.program, window.frame.get(),
+                              [&](QWidget*) { return QString::fromStdString(report); });
+  dialog.show();
+  auto& system = child<QCheckBox>(dialog, "1073");
+  EXPECT_FALSE(system.isEnabled() || system.isChecked());
+
+  child<QRadioButton>(dialog, "1040").click();
+  EXPECT_TRUE(system.isEnabled() && system.isChecked());
+  EXPECT_FALSE(child<QCheckBox>(dialog, "1074").isEnabled());
+  EXPECT_FALSE(child<QCheckBox>(dialog, "1075").isEnabled());  // nothing was traced
+  test::click(dialog, "1045");
+
+  const std::string written = window.home.read("work/TSYREPRT.RPT");
+  EXPECT_THAT(written, HasSubstr(window.program->config.message(127)));
+  EXPECT_THAT(written, HasSubstr(window.home.path("network/admin/tarvix.zlk") + "\n"));
+  EXPECT_THAT(written, HasSubstr("TARVIX.CRYPTO_SEED = ********"));
+  EXPECT_THAT(written, testing::Not(HasSubstr("not-for-others")));
+}
+
+TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
+  test::StatusWindow window;
+  const std::string pdf = window.home.path("work/report.pdf");
+  window.program->printer->setOutputFormat(QPrinter::PdfFormat);
+  window.program->printer->setOutputFileName(QString::fromStdString(pdf));
+  vxstat::ReportDialog dialog(*window.program, window.frame.get());
+  dialog.show();
+  child<QRadioButton>(dialog, "1039").click();
+
+  test::on_next_dialog([](QDialog& print) { test::click(print, "2"); });
+  test::click(dialog, "1045");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  test::on_next_dialog([](QDialog& print) {
+    child<QCheckBox>(print, "1048").setChecked(true);
+    child<QLineEdit>(print, "1059").setText("Dana Reyes");
+    print.accept();
+  });
+  test::click(dialog, "1045");
+
+  const std::string text = pdf_text(pdf);
+  EXPECT_THAT(text, HasSubstr("Dana Reyes"));
+  EXPECT_THAT(text, HasSubstr(window.program->config.message(153)));
+  EXPECT_THAT(text, HasSubstr(window.program->config.message(127)));
+  EXPECT_THAT(text, HasSubstr("\f"));  // the report begins on a page after the cover
+  EXPECT_LT(text.find("Dana Reyes"), text.find(window.program->config.message(109)));
+}
+
+TEST(EditorLaunch, PassesThePathAsOneArgument) {
+  test::StatusWindow window;
+  window.home.remove("bin/vxe");
+  window.home.write("bin/vxe",
+                    "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
+  std::filesystem::permissions(window.home.path("bin/vxe"), std::filesystem::perms::owner_all);
+
+  ASSERT_TRUE(
+      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::system_file));
+
+  QTRY_VERIFY(!window.home.read("work/args").empty());
+  EXPECT_EQ(window.home.read("work/args"),
+            "1|" + window.home.path("network/admin/tarvix.zlk") + "|");
+}
+
+}  // namespace
