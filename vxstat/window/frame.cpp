@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 
 #include "gui/help.h"
@@ -43,6 +44,7 @@ constexpr int images_of_commands[] = {0, 1, 2, 3, 4, 5};
 ConfigSheet::ConfigSheet(Program& program, QWidget* parent)
     : QTabWidget(parent), program_(program) {
   setObjectName("sheet");
+  tabBar()->setUsesScrollButtons(false);  // the sheet grows to show every tab
   general_ = new GeneralPage(program, this);
   protocols_ = new ProtocolPage(program, this);
   const auto families = security_families();
