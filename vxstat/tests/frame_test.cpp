@@ -4,10 +4,14 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -20,6 +24,7 @@
 #include "vxstat/core/report.h"
 #include "vxstat/tests/window_fixture.h"
 #include "vxstat/window/dialogs.h"
+#include "vxstat/window/tips.h"
 
 namespace {
 
@@ -64,6 +69,37 @@ TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
   EXPECT_FALSE(window.frame->command(security_details)->isChecked());
   window.frame->command(security_details)->trigger();
   EXPECT_EQ(sheet.tabText(2), "Name Resolution Services");
+}
+
+/// Puts the pointer on a point of a widget, and tells the widget that it moved there.
+void move_pointer(QWidget& widget, QPoint at) {
+  const QPoint global = widget.mapToGlobal(at);
+  QCursor::setPos(global);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&widget, &move);
+}
+
+TEST(MainFrame, ShowsAToolbarTipAfterThePointerRestsOnAButton) {
+  test::StatusWindow window;
+  auto& toolbar = window.frame->toolbar();
+  QWidget& button =
+      *toolbar.widgetForAction(window.frame->command(vxstat::command::generate_report));
+  QElapsedTimer clock;
+
+  clock.start();
+  move_pointer(button, button.rect().center());
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(),
+            window.frame->command(vxstat::command::generate_report)->statusTip());
+  QTRY_VERIFY(toolbar.tip() != nullptr);
+  EXPECT_GE(clock.elapsed(), vxstat::TipToolBar::show_delay_ms - 50);
+  EXPECT_EQ(toolbar.tip()->text(), "Generate Report");
+  EXPECT_EQ(toolbar.tip()->pos(),
+            button.mapTo(window.frame.get(), button.rect().bottomLeft()) + QPoint(3, 3));
+
+  move_pointer(toolbar, QPoint(toolbar.width() - 2, toolbar.height() / 2));
+  QTRY_VERIFY(toolbar.tip() == nullptr);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
 }
 
 TEST(MainFrame, ShowsTheChangedParameterFileAfterActivation) {

@@ -15,6 +15,7 @@
 #include "vxstat/window/dialogs.h"
 #include "vxstat/window/pages.h"
 #include "vxstat/window/program.h"
+#include "vxstat/window/tips.h"
 
 namespace vxstat {
 namespace {
@@ -160,7 +161,14 @@ void MainFrame::build_menu() {
 }
 
 void MainFrame::build_toolbar() {
-  toolbar_ = addToolBar(QString());
+  toolbar_ = new TipToolBar(this, [this](QAction* action) {
+    if (action == nullptr) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(action->statusTip());
+    }
+  });
+  addToolBar(toolbar_);
   toolbar_->setObjectName("toolbar");
   toolbar_->setMovable(false);
   toolbar_->setIconSize(QSize(18, 18));

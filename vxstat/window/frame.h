@@ -6,13 +6,13 @@
 #include <QTabWidget>
 
 class QAction;
-class QToolBar;
 
 // The main window of the status reporter: menu, toolbar, status line and the configuration sheet.
 namespace vxstat {
 
 struct Program;
 class SheetPage;
+class TipToolBar;
 
 /// The pages of the configuration, General and Protocol Adapters always, the others on demand.
 class ConfigSheet final : public QTabWidget {
@@ -51,6 +51,7 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] ConfigSheet& sheet() const { return *sheet_; }
   /// The action of a command, by its number.
   [[nodiscard]] QAction* command(int number) const;
+  [[nodiscard]] TipToolBar& toolbar() const { return *toolbar_; }
 
   /// A text that stands in the status line in place of the idle prompt; empty brings it back.
   void set_status_text(const QString& text);
@@ -67,7 +68,7 @@ class MainFrame final : public QMainWindow {
 
   Program& program_;
   ConfigSheet* sheet_;
-  QToolBar* toolbar_ = nullptr;
+  TipToolBar* toolbar_ = nullptr;
   std::map<int, QAction*> commands_;
   QString status_text_;
 };
