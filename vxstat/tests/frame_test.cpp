@@ -24,6 +24,7 @@
 #include "vxstat/core/report.h"
 #include "vxstat/tests/window_fixture.h"
 #include "vxstat/window/dialogs.h"
+#include "vxstat/window/printing.h"
 #include "vxstat/window/tips.h"
 
 namespace {
@@ -246,6 +247,56 @@ TEST(EditorLaunch, PassesThePathAsOneArgument) {
   QTRY_VERIFY(!window.home.read("work/args").empty());
   EXPECT_EQ(window.home.read("work/args"),
             "1|" + window.home.path("network/admin/tarvix.zlk") + "|");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileViewer, ShowsTheHeadOfALongFileAndTellsWhyAFileCannotBeShown) {
+  test::StatusWindow window;
+  window.home.write("work/long.trc", std::string(40000, 'x'));
+  QString shown;
+  QString warning;
+
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    test::on_next_dialog([&](QDialog& viewer) {
+      shown = child<QPlainTextEdit>(viewer, "1046").toPlainText();
+      viewer.reject();
+    });
+    box.accept();
+  });
+  vxstat::FileViewerDialog viewer(*window.program, window.home.path("work/long.trc"), nullptr);
+  EXPECT_EQ(viewer.show_file(), 0);
+  EXPECT_EQ(warning, window.program->message(1043));
+  EXPECT_EQ(shown.size(), static_cast<qsizetype>(vxstat::FileViewerDialog::shown_bytes));
+
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    box.accept();
+  });
+  vxstat::FileViewerDialog missing(*window.program, window.home.path("work/none.trc"), nullptr);
+  EXPECT_EQ(missing.show_file(), 1004);
+  EXPECT_EQ(warning, window.program->message(1004));
+}
+
+TEST(FaxHeader, KeepsTheAddressesFromRunToRunButNotTheSubject) {
+  test::StatusWindow window;
+  {
+    vxstat::FaxHeader first(*window.program);
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::support_company], window.program->message(153));
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::support_department], window.program->message(155));
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::client_name], "");
+    first.fields[vxstat::FaxHeader::client_name] = "Branch 7";
+    first.fields[vxstat::FaxHeader::support_company] = "";
+    first.fields[vxstat::FaxHeader::subject] = "a subject";
+  }
+  const vxstat::FaxHeader second(*window.program);
+
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::client_name], "Branch 7");
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::support_company], "");
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::subject], "");
 }
 
 }  // namespace
