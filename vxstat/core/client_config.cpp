@@ -67,6 +67,13 @@ std::string upper(std::string_view text) {
   return result;
 }
 
+bool same_text(std::string_view left, std::string_view right) {
+  return std::ranges::equal(left, right, [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
 std::unique_ptr<ClientConfig> ClientConfig::create(std::string& failure) {
   RecordTexts texts;
   const vxutil_program_record record = program_record(texts);

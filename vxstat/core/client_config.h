@@ -129,4 +129,7 @@ class ClientConfig {
 /// Upper case, as the reporter shows parameter values.
 [[nodiscard]] std::string upper(std::string_view text);
 
+/// Equal without regard to case, as keys and service names are compared.
+[[nodiscard]] bool same_text(std::string_view left, std::string_view right);
+
 }  // namespace vxstat

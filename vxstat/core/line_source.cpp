@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "system/files.h"
+#include "vxstat/core/client_config.h"
 
 namespace vxstat {
 namespace {
@@ -18,13 +19,6 @@ constexpr std::size_t rule_width = 70;
 constexpr std::array<std::string_view, 2> secret_keys = {"vxdircmd.server_password",
                                                          "TARVIX.CRYPTO_SEED"};
 constexpr std::string_view mask = "********";
-
-bool same_text(std::string_view left, std::string_view right) {
-  return std::ranges::equal(left, right, [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
-}
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");

@@ -66,13 +66,6 @@ constexpr SecurityFamily families[] = {
      .report_selection = 121},
 };
 
-bool same_text(std::string_view left, std::string_view right) {
-  return std::ranges::equal(left, right, [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
-}
-
 std::string file_name(std::string_view base) { return "lib" + std::string(base) + ".so"; }
 
 void read_naming(const ClientConfig& config, const std::string& path, ServicePage& page) {
