@@ -300,3 +300,20 @@ TEST(FaxHeader, KeepsTheAddressesFromRunToRunButNotTheSubject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Resources, AreFoundByTheLanguageOfTheInstallation) {
+  const test::Home home;
+
+  EXPECT_EQ(vxstat::library_path("network", "resource", "vxstr", true),
+            home.path("network/resource/libvxstren.so"));
+  EXPECT_TRUE(vxstat::Resources::load(home.path("network/resource/libvxstren.so")));
+
+  home.write("network/resource/language", "de\n");
+  const auto german = vxstat::library_path("network", "resource", "vxstr", true);
+  EXPECT_EQ(german, home.path("network/resource/libvxstrde.so"));
+  EXPECT_FALSE(vxstat::Resources::load(german.value_or("")));
+}
+
+}  // namespace
