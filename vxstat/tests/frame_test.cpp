@@ -207,7 +207,7 @@ TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
 }
 
 TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
-  test::StatusWindow window;
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\n");
   const std::string pdf = window.home.path("work/report.pdf");
   window.program->printer->setOutputFormat(QPrinter::PdfFormat);
   window.program->printer->setOutputFileName(QString::fromStdString(pdf));
@@ -231,7 +231,13 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
   EXPECT_THAT(text, HasSubstr(window.program->config.message(153)));
   EXPECT_THAT(text, HasSubstr(window.program->config.message(127)));
   EXPECT_THAT(text, HasSubstr("\f"));  // the report begins on a page after the cover
+  ASSERT_NE(text.find("Dana Reyes"), std::string::npos);
   EXPECT_LT(text.find("Dana Reyes"), text.find(window.program->config.message(109)));
+  // The system parameter file, checked by default, comes after the report in the same file.
+  const auto report_end = text.find(window.program->config.message(114));
+  const auto appended = text.find(window.home.path("network/admin/tarvix.zlk"), report_end);
+  EXPECT_NE(report_end, std::string::npos);
+  EXPECT_NE(appended, std::string::npos);
 }
 
 TEST(EditorLaunch, PassesThePathAsOneArgument) {

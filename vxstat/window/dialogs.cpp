@@ -376,14 +376,7 @@ void ReportDialog::output() {
       }
       return;
     }
-    default: {
-      const auto outcome =
-          print_lines(program_, this, report, true, program_.message(msg::report_title));
-      if (outcome != PrintOutcome::printed) return;
-      for (const std::string& path : included_files()) {
-        if (print_file(program_, this, path) == PrintOutcome::failed) return;
-      }
-    }
+    default: (void)print_report(program_, this, report, included_files());
   }
 }
 

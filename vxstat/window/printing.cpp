@@ -130,8 +130,8 @@ void FaxPrintDialog::accept() {
   QDialog::accept();
 }
 
-PrintOutcome print_lines(Program& program, QWidget* parent, LineSource& source, bool offer_dialog,
-                         const QString& title) {
+PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource* const> sources,
+                         bool offer_dialog, const QString& title) {
   QPrinter& printer = *program.printer;
   FaxHeader& header = *program.fax;
   header.fields[FaxHeader::subject] = title;
@@ -157,20 +157,22 @@ PrintOutcome print_lines(Program& program, QWidget* parent, LineSource& source, 
   const int character = metrics.averageCharWidth();
   const int page_height = printer.pageLayout().paintRectPixels(printer.resolution()).height();
   const int lines_per_page = std::max(page_height / line_height - 5, 1);
-  source.set_lines_per_page(static_cast<std::size_t>(lines_per_page));
 
   bool first = true;
   if (cover) {
     print_cover(program, painter, header, line_height, lines_per_page, character);
     first = false;
   }
-  while (source.next_page()) {
-    if (!first && !printer.newPage()) break;
-    first = false;
-    int y = line_height;
-    while (source.has_more_lines_on_page()) {
-      painter.drawText(5 * character, y, QString::fromStdString(source.next_line()));
-      y += line_height;
+  for (LineSource* source : sources) {
+    source->set_lines_per_page(static_cast<std::size_t>(lines_per_page));
+    while (source->next_page()) {
+      if (!first && !printer.newPage()) break;
+      first = false;
+      int y = line_height;
+      while (source->has_more_lines_on_page()) {
+        painter.drawText(5 * character, y, QString::fromStdString(source->next_line()));
+        y += line_height;
+      }
     }
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error) {
@@ -180,6 +182,22 @@ PrintOutcome print_lines(Program& program, QWidget* parent, LineSource& source, 
   return PrintOutcome::printed;
 }
 
+PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
+                          const std::vector<std::string>& appended) {
+  std::vector<FileLines> files;
+  for (const std::string& path : appended) {
+    int message = 0;
+    if (auto lines = FileLines::open(path, message)) {
+      files.push_back(std::move(*lines));
+    } else {
+      program.show_message(parent, program.message(message) + "\n" + QString::fromStdString(path));
+    }
+  }
+  std::vector<LineSource*> sources = {&report};
+  for (FileLines& file : files) sources.push_back(&file);
+  return print_lines(program, parent, sources, true, program.message(msg::report_title));
+}
+
 PrintOutcome print_file(Program& program, QWidget* parent, const std::string& path) {
   int message = 0;
   auto lines = FileLines::open(path, message);
@@ -187,7 +205,8 @@ PrintOutcome print_file(Program& program, QWidget* parent, const std::string& pa
     program.show_message(parent, program.message(message));
     return PrintOutcome::failed;
   }
-  return print_lines(program, parent, *lines, false, {});
+  LineSource* const source = &*lines;
+  return print_lines(program, parent, std::span(&source, 1), false, {});
 }
 
 }  // namespace vxstat

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
@@ -69,10 +72,16 @@ class FaxPrintDialog : public QDialog {
 /// How a print ended.
 enum class PrintOutcome { printed, cancelled, failed };
 
-/// Prints what is left of `source`, after the Print dialog when `offer_dialog` is set; `title`
-/// becomes the cover page's subject. A print that fails shows its message.
-PrintOutcome print_lines(Program& program, QWidget* parent, LineSource& source, bool offer_dialog,
-                         const QString& title);
+/// Prints the sources one after another in one job, after the Print dialog when `offer_dialog`
+/// is set; `title` becomes the cover page's subject. A print that fails shows its message.
+PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource* const> sources,
+                         bool offer_dialog, const QString& title);
+
+/// Prints the report with its cover page, if chosen, and then the appended files, each framed by
+/// its path on pages of its own. They go in one job, so that a PDF file holds them all. A file
+/// that cannot be opened is left out after its message.
+PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
+                          const std::vector<std::string>& appended);
 
 /// Prints a file, framed as in a report, without the Print dialog.
 PrintOutcome print_file(Program& program, QWidget* parent, const std::string& path);
