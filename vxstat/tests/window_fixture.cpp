@@ -65,3 +65,6 @@ void click(QWidget& parent, const char* name) {
 }
 
 }  // namespace test
+
+// The desktop's font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
