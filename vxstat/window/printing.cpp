@@ -2,17 +2,16 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
+#include "gui/print_job.h"
+#include "gui/profile.h"
 #include "vxstat/core/report.h"
 #include "vxstat/window/program.h"
 
@@ -52,38 +51,37 @@ constexpr FaxHeader::Field cover_order[] = {
     FaxHeader::comment};
 constexpr int from_block = 4;
 
-QSettings profile() { return QSettings("Tarvix", "vxstat"); }
+constexpr char program_name[] = "vxstat";
 
-void print_cover(const Program& program, QPainter& painter, const FaxHeader& header,
-                 int line_height, int lines_per_page, int character) {
-  int y = lines_per_page / 3 * line_height;
+void print_cover(const Program& program, gui::PrintJob& job, const FaxHeader& header) {
+  int y = job.lines_per_page() / 3 * job.line_height();
   for (int index = 0; index < static_cast<int>(std::size(cover_order)); ++index) {
-    if (index == from_block) y += line_height;
+    if (index == from_block) y += job.line_height();
     const FaxHeader::Field field = cover_order[index];
-    painter.drawText(10 * character, y, program.message(field_rows[field].cover_label));
-    painter.drawText(25 * character, y, header.fields[field]);
-    y += line_height;
+    job.write(10, y, program.message(field_rows[field].cover_label));
+    job.write(25, y, header.fields[field]);
+    y += job.line_height();
   }
 }
 
 }  // namespace
 
 FaxHeader::FaxHeader(const Program& program) {
-  QSettings settings = profile();
-  settings.beginGroup(section);
+  const gui::Profile profile(program_name);
   for (int field = 0; field < kept_fields; ++field) {
     const FieldRow& row = field_rows[field];
     const QString fallback = row.default_message != 0 ? program.message(row.default_message) : "";
-    fields[field] = settings.value(row.key, fallback).toString();
+    fields[field] = profile.read(section, row.key, fallback);
   }
 }
 
 FaxHeader::~FaxHeader() {
-  QSettings settings = profile();
-  settings.beginGroup(section);
+  gui::Profile profile(program_name);
   for (int field = 0; field < kept_fields; ++field) {
-    settings.setValue(field_rows[field].key, fields[field]);
+    profile.write(section, field_rows[field].key, fields[field]);
   }
+  // A profile that cannot be written loses this run's addresses; there is nobody left to tell.
+  (void)profile.save();
 }
 
 FaxPrintDialog::FaxPrintDialog(const Program& program, FaxHeader& header, QWidget* parent)
@@ -144,38 +142,28 @@ PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource
     cover = header.include_cover;
   }
 
-  QPainter painter;
-  if (!painter.begin(&printer)) {
+  gui::PrintJob job(printer);
+  if (!job.ok()) {
     program.show_message(parent, program.message(msg::report_not_printed));
     return PrintOutcome::failed;
   }
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSize(10);
-  painter.setFont(font);
-  const QFontMetrics metrics(font, &printer);
-  const int line_height = metrics.height() + metrics.leading();
-  const int character = metrics.averageCharWidth();
-  const int page_height = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-  const int lines_per_page = std::max(page_height / line_height - 5, 1);
-
-  bool first = true;
+  bool sheet_ok = true;
   if (cover) {
-    print_cover(program, painter, header, line_height, lines_per_page, character);
-    first = false;
+    sheet_ok = job.begin_page();
+    print_cover(program, job, header);
   }
   for (LineSource* source : sources) {
-    source->set_lines_per_page(static_cast<std::size_t>(lines_per_page));
-    while (source->next_page()) {
-      if (!first && !printer.newPage()) break;
-      first = false;
-      int y = line_height;
-      while (source->has_more_lines_on_page()) {
-        painter.drawText(5 * character, y, QString::fromStdString(source->next_line()));
-        y += line_height;
+    source->set_lines_per_page(static_cast<std::size_t>(job.lines_per_page()));
+    while (sheet_ok && source->next_page()) {
+      sheet_ok = job.begin_page();
+      int y = job.line_height();
+      while (sheet_ok && source->has_more_lines_on_page()) {
+        job.write(5, y, QString::fromStdString(source->next_line()));
+        y += job.line_height();
       }
     }
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error) {
+  if (!job.finish() || !sheet_ok) {
     program.show_message(parent, program.message(msg::report_not_printed));
     return PrintOutcome::failed;
   }
