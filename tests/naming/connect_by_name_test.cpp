@@ -68,6 +68,8 @@ TEST(ConnectByName, QualifiesTheNameWithTheDefaultDomain) {
 TEST(ConnectByName, FailsForANameThatNoNamesFileHolds) {
   const test::Home home;
   home.add_name("sales", description(test::closed_port()));
+  // A names server that nobody runs, so that no well-known one is looked up on the network.
+  home.set_parameters("NAMES.PREFERRED_SERVERS = " + test::closed_port() + "\n");
   Connection connection;
 
   EXPECT_EQ(connection.connect("orders"), 12154);

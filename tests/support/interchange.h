@@ -16,8 +16,6 @@ class InterchangePeer {
 
   /// The ADDRESS that reaches it.
   [[nodiscard]] const std::string& address() const { return address_; }
-  /// The same with more elements, such as (COMMUNITY=east), inside.
-  [[nodiscard]] std::string address_with(const std::string& elements) const;
 
   /// The next line that it reported: "call DATA", or for a navigator "request TYPE TEXT".
   [[nodiscard]] std::string next_report() { return child_.read_line(); }
@@ -45,5 +43,16 @@ class Navigator : public InterchangePeer {
  public:
   explicit Navigator(const std::vector<std::string>& options = {});
 };
+
+/// An ADDRESS with more elements inside, such as (COMMUNITY=far).
+[[nodiscard]] std::string with_elements(const std::string& address, const std::string& elements);
+
+/// A navigation file in which two connection managers, cm1 and cm2 in this order, lead out of the
+/// community "home", where their addresses lie.
+[[nodiscard]] std::string preferred_managers(const ConnectionManager& first,
+                                             const ConnectionManager& second);
+
+/// A navigation file in which navigators, one ADDRESS or a NAVIGATOR_LIST, lead out of "home".
+[[nodiscard]] std::string through_navigators(const std::string& navigators);
 
 }  // namespace test

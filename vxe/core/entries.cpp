@@ -64,7 +64,8 @@ class ValueScanner {
                  (previous_mark == '=' || previous_mark == '(' || previous_mark == ',')) {
         quote_ = c;
       }
-      value_ += c;
+      // A CR or form feed inside a line is white space to every reader, and ends a word.
+      value_ += quote_ == 0 && is_space(c) ? ' ' : c;
       previous = c;
       if (!is_blank(c)) previous_mark = c;
     }

@@ -44,11 +44,12 @@ std::string key_line(const VxeDoc& document, std::size_t index, std::string_view
 namespace {
 
 /// Whether the next entry that holds something begins with "(", so that it would be the value of
-/// a key before it that awaits one.
-bool begins_a_value(std::span<const Entry> rest) {
+/// a key before it that awaits one. Keys that the merge adds come before an unclosed last entry.
+bool begins_a_value(std::span<const Entry> rest, bool adds_keys) {
   const auto next =
       std::ranges::find_if(rest, [](const Entry& entry) { return !entry.holds_nothing; });
-  return next != rest.end() && trim_blanks(next->text).starts_with('(');
+  if (next == rest.end() || (next->unclosed && adds_keys)) return false;
+  return trim_blanks(next->text).starts_with('(');
 }
 
 }  // namespace
@@ -62,6 +63,11 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
   // What no reader can use stays last, behind the keys that the file lacked, so that they are read.
   const bool has_unclosed = !entries.empty() && entries.back().unclosed;
   const std::size_t kept_in_place = entries.size() - (has_unclosed ? 1 : 0);
+
+  std::string appended;
+  for (std::size_t index = 1; index <= key_count; ++index) {
+    if (!notes.present[index]) appended += key_line(document, index, line_end);
+  }
 
   std::string merged(parts.head);
   std::bitset<key_count + 1> lists_written;
@@ -78,17 +84,14 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
       if (key_row(index).kind() == Kind::list) lists_written.set(index);
     }
     // Dropped, the entry would hand what follows it to the key before it, as that key's value.
-    if (text.empty() && awaiting && begins_a_value(std::span(entries).subspan(at + 1))) {
+    if (text.empty() && awaiting &&
+        begins_a_value(std::span(entries).subspan(at + 1), !appended.empty())) {
       text = entry.text;
     }
     if (!entry.holds_nothing && !text.empty()) awaiting = text == entry.text && entry.awaits_value;
     merged += text;
   }
 
-  std::string appended;
-  for (std::size_t index = 1; index <= key_count; ++index) {
-    if (!notes.present[index]) appended += key_line(document, index, line_end);
-  }
   if (!appended.empty() && !merged.empty() && merged.back() != '\n') {
     merged += merged.back() == '\r' ? "\n" : line_end;
   }

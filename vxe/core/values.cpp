@@ -36,6 +36,8 @@ bool reads_whole(std::size_t index, std::string_view value) {
   if (row.kind() == Kind::list) (alone.*row.list).edited = (alone.*row.list).as_read;
   const std::string written = without_blanks(written_value(alone, index));
   const std::string given = without_blanks(value);
+  // Written after "= ", a "#" in front would begin a comment.
+  if (written.starts_with('#')) return false;
   return row.kind() == Kind::boolean ? same_text(written, given) : written == given;
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/home.h"
+#include "tests/support/listener.h"
 #include "vxdb73w/vxdb73w.h"
 #include "vxlink/connect/numbers.h"
 #include "vxutil/context.h"
@@ -89,6 +90,8 @@ TEST_F(Descriptor, LeavesOutWhatTheParametersDoNotAskFor) {
 }
 
 TEST_F(Descriptor, FailsWithTheNumberOfEachFault) {
+  // A names server that nobody runs, so that no well-known one is looked up on the network.
+  use_parameters("NAMES.PREFERRED_SERVERS = " + test::closed_port() + "\n");
   struct Case {
     std::string given;
     int expected;

@@ -242,7 +242,7 @@ TEST(Call, UnusableAddressesFailAtOnce) {
       {"(DESCRIPTION=(CONNECT_DATA=(SID=x)))", 12533},
       {"(ADDRESS=(PROTOCOL=tcp)(HOST=127.0.0.1))", 12533},
       {"(ADDRESS=(PROTOCOL=decnet)(NODE=x))", 12538},
-      {"(ADDRESS=(PROTOCOL=kvq)(PROGRAM=server))", 12538},
+      {"(ADDRESS=(PROTOCOL=kvq)(PROGRAM=server))", 12560},  // no such local server
   };
   for (const auto& c : cases) {
     vxsess_connection connection;
@@ -267,8 +267,8 @@ TEST(Adapters, InformationCoversEachRowOfTheTable) {
   EXPECT_EQ(text, "tcp");
   EXPECT_EQ(vxsess_adapter_info(caller.session(), 2, AdapterItem::version, text), 0);
   EXPECT_THAT(text, StartsWith("IPC VXXPORT Protocol Adapter version 2.3.3.0.0"));
-  EXPECT_EQ(vxsess_adapter_info(caller.session(), 3, AdapterItem::name, text), 12558);
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(vxsess_adapter_info(caller.session(), 3, AdapterItem::name, text), 0);
+  EXPECT_EQ(text, "kvq");
   EXPECT_EQ(vxsess_adapter_info(caller.session(), 4, AdapterItem::name, text), 12562);
   EXPECT_EQ(vxsess_adapter_info(caller.session(), 0, AdapterItem::name, text), 12562);
 }

@@ -65,7 +65,8 @@ TEST(Adapters, TableListsEachAdapterWithItsLibrary) {
   const test::Home home;
   EXPECT_THAT(adapter_version(1),
               ::testing::StartsWith("TCP/IP VXXPORT Protocol Adapter version 2.3.3"));
-  EXPECT_EQ(adapter_version(3), "");  // its library is not built yet
+  EXPECT_EQ(adapter_version(3),
+            "Zelkor Lorvane VXXPORT Protocol Adapter version 2.3.3.0.0 for Linux");
   EXPECT_EQ(adapter_version(4), "");
 }
 
@@ -118,6 +119,7 @@ TEST(Ipc, KeyWithoutListenerHasNobodyListening) {
 
 TEST(Kvq, MissingAdapterLibraryMeansNoSuchProtocol) {
   const test::Home home;
+  home.remove("lib/libvxlsrv.so");
   const auto opened =
       open(parsed("(ADDRESS=(PROTOCOL=kvq)(PROGRAM=server))"), sys::Deadline::never());
   EXPECT_EQ(opened.failure.number, 12538);

@@ -15,6 +15,7 @@
 
 #include "tests/support/allocations.h"
 #include "tests/support/home.h"
+#include "tests/support/listener.h"
 #include "vxutil/context.h"
 
 namespace {
@@ -32,6 +33,9 @@ struct Resolved {
   std::string address;
   std::string answered;
 };
+
+/// A names server that nobody runs, so that ZNAMES asks no well-known server on the network.
+std::string no_names_server() { return "NAMES.PREFERRED_SERVERS = " + test::closed_port() + "\n"; }
 
 class Naming : public testing::Test {
  protected:
@@ -117,7 +121,7 @@ TEST_F(Naming, ResolvesANameFromTheLocalNamesFileBeforeTheSystems) {
 }
 
 TEST_F(Naming, QualifiesANameWithTheDefaultDomain) {
-  use_parameters("NAMES.DEFAULT_DOMAIN = world\n");
+  use_parameters("NAMES.DEFAULT_DOMAIN = world\n" + no_names_server());
   home_.add_name("sales.world", sales);
   home_.add_name("plain", sales);
 
@@ -148,7 +152,7 @@ TEST_F(Naming, FailsWithTheLastAdaptersNumber) {
       {"FOO", 413},  // a single value is a path of one
   };
   for (const auto& [path, expected] : cases) {
-    use_parameters("NAMES.DIRECTORY_PATH = " + path + "\n");
+    use_parameters("NAMES.DIRECTORY_PATH = " + path + "\n" + no_names_server());
     EXPECT_EQ(resolve("nowhere").result, expected) << path;
     EXPECT_EQ(error_at(0), expected) << path;
     EXPECT_EQ(_NNFSDEI(context_.get()), 0);
@@ -156,7 +160,8 @@ TEST_F(Naming, FailsWithTheLastAdaptersNumber) {
 }
 
 TEST_F(Naming, FollowsTheNamingPathAndSkipsUnknownMethods) {
-  use_parameters("NAMES.DIRECTORY_PATH = (FOO, ZNAMES, ktpnames)\nTRACE_LEVEL_CLIENT = 9\n");
+  use_parameters("NAMES.DIRECTORY_PATH = (FOO, ZNAMES, ktpnames)\nTRACE_LEVEL_CLIENT = 9\n" +
+                 no_names_server());
   home_.add_name("sales", sales);
 
   EXPECT_EQ(resolve("sales").address, sales);
@@ -169,7 +174,7 @@ TEST_F(Naming, FollowsTheNamingPathAndSkipsUnknownMethods) {
 }
 
 TEST_F(Naming, ReadsTheOtherPathKeyWhenTheFirstIsMissing) {
-  use_parameters("NATIVE_NAMES.DIRECTORY_PATH = (ZNAMES)\n");
+  use_parameters("NATIVE_NAMES.DIRECTORY_PATH = (ZNAMES)\n" + no_names_server());
   home_.add_name("sales", sales);
 
   EXPECT_EQ(resolve("sales").result, 409);
@@ -391,6 +396,7 @@ class NamesServerLookup : public Naming {
 };
 
 TEST_F(NamesServerLookup, HandsADescriptorBackAndAsksTheServersForAName) {
+  use_parameters(no_names_server());
   home_.add_name("sales", sales);  // which this entry never reads
   std::string address;
   std::string qualified;

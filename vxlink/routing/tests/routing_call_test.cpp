@@ -28,11 +28,6 @@ constexpr vxutil_program_record client_program = {
     .trace_level_key = "TRACE_LEVEL_CLIENT",
 };
 
-/// An address with more elements, such as (COMMUNITY=far), inside.
-std::string with(const std::string& address, const std::string& elements) {
-  return address.substr(0, address.size() - 1) + elements + ")";
-}
-
 test::Listener refusing(const std::string& reply) {
   test::ListenerOptions options;
   options.refusal = reply;
@@ -106,28 +101,9 @@ std::string description(const std::string& addresses, const std::string& more = 
   return "(DESCRIPTION=" + addresses + "(CONNECT_DATA=(SID=sales)" + more + "))";
 }
 
-/// A navigation file in which two connection managers, in this order, lead out of the community
-/// "home".
-std::string preferred_managers(const test::ConnectionManager& first,
-                               const test::ConnectionManager& second) {
-  return "LOCAL_COMMUNITIES = (COMMUNITY=home)\n"
-         "DISABLE_CLIENT_SIDE_LOAD_BALANCING = on\n"
-         "PREFERRED_VXRELAYDS = (VXRELAYD_LIST=\n"
-         "  (VXRELAYD=(VXRELAYD_NAME=cm1)" +
-         first.address_with("(COMMUNITY=home)") +
-         ")\n"
-         "  (VXRELAYD=(VXRELAYD_NAME=cm2)" +
-         second.address_with("(COMMUNITY=home)") + "))\n";
-}
-
-/// A navigation file in which navigators lead out of the community "home".
-std::string through_navigators(const std::string& addresses) {
-  return "LOCAL_COMMUNITIES = (COMMUNITY=home)\nPREFERRED_NAVIGATORS = " + addresses + "\n";
-}
-
 /// A descriptor of the listener as a destination in the community "far".
 std::string far_away(const test::Listener& listener) {
-  return description(with(listener.address(), "(COMMUNITY=far)"));
+  return description(test::with_elements(listener.address(), "(COMMUNITY=far)"));
 }
 
 std::size_t count_of(std::string_view text, std::string_view part) {
@@ -228,7 +204,7 @@ TEST(RoutingCall, GoesThroughTheNextManagerWhenOneWasKilled) {
   const test::Listener live;
   test::ConnectionManager dead("cm1");
   test::ConnectionManager cm2("cm2");
-  home.write("network/admin/ktpnav.zlk", preferred_managers(dead, cm2));
+  home.write("network/admin/ktpnav.zlk", test::preferred_managers(dead, cm2));
   dead.kill();
   Client client;
 
@@ -247,7 +223,7 @@ TEST(RoutingCall, TakesThePreferredManagersInRotation) {
   const test::Listener live;
   test::ConnectionManager cm1("cm1");
   test::ConnectionManager cm2("cm2");
-  std::string file = preferred_managers(cm1, cm2);
+  std::string file = test::preferred_managers(cm1, cm2);
   file.replace(file.find("DISABLE_CLIENT_SIDE_LOAD_BALANCING = on"), 39, "CLIENT_PROCESS_ID = 3");
   home.write("network/admin/ktpnav.zlk", file);
   Client client;
@@ -299,10 +275,10 @@ TEST(RoutingCall, ReadsWhatARefusingInterchangeSays) {
     test::ConnectionManager cm2("cm2", second);
     std::vector<std::string> options = first;
     for (std::string& option : options) {
-      if (option == "@cm2") option = cm2.address_with("(VXRELAYD_NAME=cm2)");
+      if (option == "@cm2") option = test::with_elements(cm2.address(), "(VXRELAYD_NAME=cm2)");
     }
     test::ConnectionManager cm1("cm1", options);
-    home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
+    home.write("network/admin/ktpnav.zlk", test::preferred_managers(cm1, cm2));
     Client client;
 
     const Called called = client.call(far_away(live));
@@ -321,7 +297,7 @@ TEST(RoutingCall, TakesTheGatewayThatANavigatorNames) {
   const test::Listener live;
   test::ConnectionManager gateway("gw");
   test::Navigator navigator({"--route", "far=" + gateway.address()});
-  home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
+  home.write("network/admin/ktpnav.zlk", test::through_navigators(navigator.address()));
   Client client;
 
   const Called called = client.call(far_away(live));
@@ -338,7 +314,7 @@ TEST(RoutingCall, CallsDirectlyIntoACommunityThatTheNavigatorCallsLocal) {
   const test::Home home;
   const test::Listener live;
   test::Navigator navigator({"--local", "far"});
-  home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
+  home.write("network/admin/ktpnav.zlk", test::through_navigators(navigator.address()));
   Client client;
 
   const Called called = client.call(far_away(live));
@@ -354,7 +330,7 @@ TEST(RoutingCall, ReportsWhatTheNavigatorCouldNotDo) {
   test::Navigator oversized({"--oversized-first", "--local", "far"});
   const std::string destination = far_away(live);
   const auto use = [&](const test::Navigator& navigator) {
-    home.write("network/admin/ktpnav.zlk", through_navigators(navigator.address()));
+    home.write("network/admin/ktpnav.zlk", test::through_navigators(navigator.address()));
   };
 
   use(no_route);
@@ -390,8 +366,9 @@ TEST(RoutingCall, ContactsTheNavigatorsAgainWhenTheLineToOneBroke) {
   const test::Listener live;
   test::Navigator first({"--local", "far"});
   test::Navigator second({"--local", "far"});
-  home.write("network/admin/ktpnav.zlk",
-             through_navigators("(NAVIGATOR_LIST=" + first.address() + second.address() + ")"));
+  home.write(
+      "network/admin/ktpnav.zlk",
+      test::through_navigators("(NAVIGATOR_LIST=" + first.address() + second.address() + ")"));
   Client client;
   const std::string destination = far_away(live);
 
@@ -408,7 +385,7 @@ TEST(RoutingCall, SurvivesEachAllocationFailing) {
   const test::Listener live;
   test::ConnectionManager cm1("cm1", {"--refuse", "NOCONN", "--quiet"});
   test::ConnectionManager cm2("cm2", {"--quiet"});
-  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
+  home.write("network/admin/ktpnav.zlk", test::preferred_managers(cm1, cm2));
   Client client;
   std::string descriptor = far_away(live);
   nri_buffer buffer{static_cast<std::uint16_t>(descriptor.size()),
@@ -436,11 +413,12 @@ TEST(RoutingCall, KeepsPasswordsOutOfTheTrace) {
   const test::Listener live;
   test::ConnectionManager cm1("cm1");
   test::ConnectionManager cm2("cm2");
-  home.write("network/admin/ktpnav.zlk", preferred_managers(cm1, cm2));
+  home.write("network/admin/ktpnav.zlk", test::preferred_managers(cm1, cm2));
   Client client;
 
-  const Called called = client.call(description(with(live.address(), "(COMMUNITY=far)"),
-                                                "(PASSWORD=sesame)(NEW_PASSWORD=newsecret)"));
+  const Called called =
+      client.call(description(test::with_elements(live.address(), "(COMMUNITY=far)"),
+                              "(PASSWORD=sesame)(NEW_PASSWORD=newsecret)"));
 
   ASSERT_EQ(called.result, 0);
   EXPECT_THAT(cm1.next_report(), HasSubstr("(PASSWORD=sesame)"));

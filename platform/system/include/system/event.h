@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "system/descriptor.h"
+#include "system/wait.h"
+
+namespace sys {
+
+/// An event that resets itself when a wait takes it, and that other processes of the user can
+/// reach: a named one by its name, an unnamed one by the id of the process that made it and its
+/// number there. It lies as a FIFO in the event/ folder of the runtime directory, so a wait can
+/// watch it beside other descriptors. A signalled event stays signalled once, however often it is
+/// set.
+class Event {
+ public:
+  /// A new unnamed event, not signalled. Nothing, with last_error() set, when it cannot be made.
+  [[nodiscard]] static std::optional<Event> create();
+  /// The named event, made when nobody has made it yet: either side may come first.
+  [[nodiscard]] static std::optional<Event> create_named(std::string_view name);
+  /// What a side does with an event that it opens.
+  enum class Use {
+    set_and_wait,
+    /// Only waits, and so learns when nobody else can set the event any more: the wait then ends
+    /// as if the other side's process had ended.
+    wait_only,
+  };
+
+  /// The unnamed event `number` of the process `owner`; nothing when it does not exist.
+  [[nodiscard]] static std::optional<Event> open(std::uint32_t owner, std::uint32_t number,
+                                                 Use use = Use::set_and_wait);
+
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+  ~Event();
+
+  /// The number by which another process opens an unnamed event; 0 for a named one.
+  [[nodiscard]] std::uint32_t number() const { return number_; }
+  [[nodiscard]] int descriptor() const { return fifo_.get(); }
+
+  bool set() const;
+  void reset() const;
+  /// Takes the signal, if the event is signalled.
+  [[nodiscard]] bool try_take() const;
+
+  /// From now on this side only sets the event, so that one which waits only learns when this side
+  /// closes it. False when that cannot be arranged.
+  [[nodiscard]] bool set_only();
+
+  enum class Taken { signal, nothing, abandoned };
+  /// Takes the signal, and tells whether a side that only waits has been left alone.
+  [[nodiscard]] Taken take() const;
+
+  /// Removes the name once everybody who needs it has the event open. Its maker removes it anyway
+  /// when it closes the event.
+  void forget_name();
+
+ private:
+  Event(Descriptor fifo, std::string path, std::uint32_t number);
+
+  Descriptor fifo_;
+  std::string path_;  ///< empty when this side did not make the name, or removed it
+  std::uint32_t number_ = 0;
+  std::uint64_t made_inode_ = 0;  ///< so that a name somebody else made since then stays
+};
+
+enum class Signalled { event, process_ended, timed_out, failed };
+
+/// Waits until `event` is signalled and takes the signal, or until the process of `process` (a
+/// descriptor of Process, or -1 for none) has ended, or until the deadline.
+[[nodiscard]] Signalled wait_for_event(const Event& event, int process, Deadline deadline);
+
+}  // namespace sys

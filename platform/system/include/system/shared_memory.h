@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+/// A mapping of memory that other processes of the user can map by its name. It lies as a file in
+/// the memory/ folder of the runtime directory.
+class SharedMemory {
+ public:
+  /// Maps the named memory, made with `size` zero bytes when it does not exist yet.
+  [[nodiscard]] static std::optional<SharedMemory> create(std::string_view name, std::size_t size);
+  /// Maps the named memory only when it exists, with the size that it has.
+  [[nodiscard]] static std::optional<SharedMemory> open(std::string_view name);
+
+  SharedMemory(SharedMemory&& other) noexcept;
+  SharedMemory& operator=(SharedMemory other) noexcept;
+  ~SharedMemory();
+
+  [[nodiscard]] std::span<std::byte> bytes() const { return {data_, size_}; }
+  /// Whether this call made it, rather than finding it.
+  [[nodiscard]] bool made() const { return made_; }
+
+  /// Removes the name; the mappings stay. Its maker removes it anyway when it unmaps.
+  void forget_name();
+
+ private:
+  SharedMemory() = default;
+  void swap(SharedMemory& other) noexcept;
+
+  std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::string path_;  ///< empty when this side did not make it, or removed the name
+  bool made_ = false;
+};
+
+}  // namespace sys

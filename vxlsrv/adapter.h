@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vxlsrv/bridge95/vxbrg95.h"
+#include "vxxport/local_adapter.h"
+
+// The adapter's own records, and the table of the operations that differ from system to system.
+
+/// The named-pipe path's part of a connection.
+struct vxlsrv_pipe_area {
+  int read_handle;                 ///< the pipe's descriptor
+  int write_handle;                ///< the same descriptor
+  vxutil_global_context* context;  ///< for the traces of the data operations
+};
+
+struct vxlsrv_connection {
+  std::uint16_t mode;           ///< vxlsrv_non_blocking; nothing in the adapter reads it
+  vxxport_address first_copy;   ///< its spawn word holds this process's id
+  vxxport_address second_copy;  ///< its spawn word holds what the start left in the address
+  vxlsrv_op_vector vector;      ///< the copy that connect hands back
+  vxlsrv_pipe_area pipe;
+  vxbrg95_channel channel;
+};
+
+namespace vxlsrv {
+
+/// The adapter's error numbers.
+namespace error {
+inline constexpr std::uint16_t no_memory = 501;
+inline constexpr std::uint16_t bad_request = 502;
+inline constexpr std::uint16_t no_program = 503;
+inline constexpr std::uint16_t unsupported = 504;
+inline constexpr std::uint16_t not_now = 506;
+inline constexpr std::uint16_t end_of_file = 507;
+inline constexpr std::uint16_t type_six = 516;
+inline constexpr std::uint16_t no_channel = 517;
+inline constexpr std::uint16_t start_refused = 519;
+inline constexpr std::uint16_t failed = 530;
+inline constexpr std::uint16_t start_call_failed = 102;
+}  // namespace error
+
+/// The kind of the error record that a message read sets when there was nothing to read.
+inline constexpr std::uint16_t kind_nothing_now = 5;
+
+/// The operations that differ between systems. Each gives 0 or -1; those that report a number put
+/// it into the error record.
+struct OsOps {
+  using Connect = int (*)(vxxport_connection* handle, vxxport_address* address,
+                          vxlsrv_connection* connection, vxxport_error& error);
+  using Spawned = int (*)(vxxport_connection* handle, vxxport_address* address,
+                          vxlsrv_connection* connection, vxxport_error& error,
+                          std::uint16_t* spawn);
+  using Disconnect = int (*)(vxlsrv_connection* connection, vxxport_error& error);
+  using Transfer = int (*)(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
+                           std::uint16_t* length);
+  using MoreData = int (*)(vxutil_global_context* context, vxlsrv_connection* connection,
+                           vxxport_error& error, std::uint16_t* answer);
+
+  Connect connect;
+  Spawned connect_spawned;
+  Disconnect disconnect;
+  Transfer read;
+  MoreData more_data;
+  Transfer write;
+  Transfer message_read;
+  Transfer message_write;
+};
+
+/// The vector that the entry and every connection hand out.
+extern const vxlsrv_op_vector op_vector;
+
+/// Chosen by the entry from ZELKOR_SYSTEM, and only read afterwards.
+extern OsOps os_ops;
+
+enum class OsKind { nt = 1, win95 = 2, other = 3 };
+
+[[nodiscard]] OsKind os_kind();
+void os_ops_init(OsKind kind);
+
+/// The operations of each path; an operation that a path lacks is null.
+extern const OsOps path95_ops;
+extern const OsOps pathnt_ops;
+
+}  // namespace vxlsrv

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "vxobj/access.h"
+#include "vxobj/helpers.h"
+
+// The shapes of the slot methods, written once: a class lists its rules and these run them.
+namespace vxobj {
+
+/// One call of slot v.
+struct Validation {
+  void* host;
+  vxstore_handle store;
+  Id object;
+  Id related;
+  Attribute attribute;
+  std::uint16_t flags;
+
+  [[nodiscard]] bool strict() const { return (flags & VXOBJ_STRICT) != 0; }
+  [[nodiscard]] bool changed() const { return (flags & VXOBJ_CHANGED) != 0; }
+  [[nodiscard]] bool requiring() const { return (flags & (VXOBJ_STRICT | VXOBJ_REQUIRE)) != 0; }
+  [[nodiscard]] bool filled(Attribute which) const { return is_filled(store, object, which); }
+  [[nodiscard]] Validation of(Attribute which) const {
+    Validation copy = *this;
+    copy.attribute = which;
+    return copy;
+  }
+};
+
+/// The rule of one attribute. A rule may stand for further attributes that it checks together.
+struct Check {
+  Attribute attribute;
+  std::int16_t (*run)(const Validation&);
+  Attribute also[3] = {0, 0, 0};
+};
+
+/// Slot v over a class's rules: all of them in order with attribute -1, else the one rule of
+/// the attribute (0 without one). The attribute at fault is set on failure, -1 otherwise.
+std::int16_t run_checks(const Validation& validation, std::span<const Check> rules,
+                        std::int16_t* at_fault);
+
+/// One call of slot d.
+struct Derivation {
+  void* host;
+  vxstore_handle store;
+  Id object;
+  Id related;
+  Attribute attribute;
+  std::uint16_t flags;
+
+  [[nodiscard]] Class related_class() const {
+    return related == none ? Class{-1} : class_of(store, related);
+  }
+  [[nodiscard]] bool related_is(Class class_id) const {
+    return related != none && object_is_a(store, related, class_id);
+  }
+};
+
+struct Default {
+  Attribute attribute;
+  std::int16_t (*run)(const Derivation&);
+};
+
+/// A reference to a predefined object that is found by its full name.
+struct NamedDefault {
+  Attribute attribute;
+  Class class_id;
+  const char* name;
+};
+
+/// The defaults of a class, tried in this order: its own rules, its boolean and integer tables,
+/// and references to named objects (answer 0). 0 for any other attribute.
+struct Defaults {
+  std::span<const Default> rules;
+  std::span<const NumberDefault> booleans = {};
+  std::span<const NumberDefault> integers = {};
+  std::span<const NamedDefault> named = {};
+};
+std::int16_t run_defaults(const Derivation& derivation, const Defaults& defaults);
+
+/// One call of slot g.
+struct Reaction {
+  void* host;
+  vxstore_handle store;
+  Id dependent;
+  Id changed;
+  Class changed_class;
+  std::uint16_t change;
+  std::uint16_t options;
+
+  [[nodiscard]] bool apply() const { return (options & VXOBJ_APPLY) != 0; }
+  [[nodiscard]] bool deleted(Class class_id) const {
+    return (change & VXOBJ_DELETED) != 0 && changed_class == class_id;
+  }
+  [[nodiscard]] bool modified(Class class_id) const {
+    return (change & VXOBJ_MODIFIED) != 0 && changed_class == class_id;
+  }
+  [[nodiscard]] bool created(Class class_id) const {
+    return (change & VXOBJ_CREATED) != 0 && changed_class == class_id;
+  }
+  [[nodiscard]] std::int16_t rename() const {
+    return vxobjcuzc_ChangeZoneName(store, dependent, changed, changed_class, change, options);
+  }
+};
+
+/// The simple name: a placeholder and 409 when it is unfilled (409 only in a strict check
+/// unless `always`), else the full name and the name check, whose answer counts under `counts`.
+std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
+                               std::uint16_t counts = 0xFFFF);
+/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`,
+/// otherwise the full name is rebuilt.
+std::int16_t check_zone(const Validation& v, std::uint16_t required);
+/// An integer within bounds, reset through the class's slot d when it is not.
+std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t highest,
+                         Message message);
+
+/// Lists the objects that a class table row names for an attribute.
+struct Legal {
+  Attribute attribute;
+  Class class_id;
+  bool (*keep)(vxstore_handle store, Id object, Id candidate) = nullptr;
+  bool sort_by_flags = true;  ///< bit 0 of the caller's flags sorts; else never sorted
+};
+std::int16_t run_legal(vxstore_handle store, Id object, Attribute attribute,
+                       std::span<const Legal> lists, const Listing& out, std::uint16_t flags);
+
+/// The first entry of a filter set whose class is one of `classes`, or null.
+[[nodiscard]] const vxobj_filter_entry* deciding_entry(const vxobj_filter_set* filter,
+                                                       std::initializer_list<Class> classes);
+[[nodiscard]] bool entry_holds(const vxobj_filter_entry& entry, Id id);
+/// Whether any id of `ids` is in the entry.
+[[nodiscard]] bool entry_holds_any(const vxobj_filter_entry& entry, const std::vector<Id>& ids);
+
+}  // namespace vxobj
