@@ -240,19 +240,45 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
   EXPECT_NE(appended, std::string::npos);
 }
 
-TEST(EditorLaunch, PassesThePathAsOneArgument) {
-  test::StatusWindow window;
-  window.home.remove("bin/vxe");
-  window.home.write("bin/vxe",
-                    "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
-  std::filesystem::permissions(window.home.path("bin/vxe"), std::filesystem::perms::owner_all);
+/// Replaces the editor by a script that writes its argument count and arguments to work/args.
+void fake_editor(const test::Home& home) {
+  home.remove("bin/vxe");
+  home.write("bin/vxe", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
+  std::filesystem::permissions(home.path("bin/vxe"), std::filesystem::perms::owner_all);
+}
 
-  ASSERT_TRUE(
-      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::system_file));
+TEST(EditorLaunch, OffersTheFilesThatExistAndPassesThePathAsOneArgument) {
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\n");
+  fake_editor(window.home);
+  vxstat::EditorLaunchDialog dialog(*window.program, window.frame.get());
+  EXPECT_TRUE(child<QRadioButton>(dialog, "1077").isEnabled());
+  EXPECT_FALSE(child<QRadioButton>(dialog, "1078").isEnabled());
+  EXPECT_EQ(dialog.choice(), vxstat::EditorLaunchDialog::system_file);
 
+  ASSERT_TRUE(vxstat::launch_editor(*window.program, nullptr, dialog.choice()));
   QTRY_VERIFY(!window.home.read("work/args").empty());
   EXPECT_EQ(window.home.read("work/args"),
             "1|" + window.home.path("network/admin/tarvix.zlk") + "|");
+
+  window.home.remove("work/args");
+  ASSERT_TRUE(
+      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::other_file));
+  QTRY_VERIFY(!window.home.read("work/args").empty());
+  EXPECT_EQ(window.home.read("work/args"), "0|");
+}
+
+TEST(EditorLaunch, ShowsAStartThatFails) {
+  test::StatusWindow window;
+  window.home.remove("bin/vxe");
+  QString warning;
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    box.accept();
+  });
+
+  EXPECT_FALSE(
+      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::other_file));
+  EXPECT_THAT(warning.toStdString(), testing::StartsWith(window.program->config.message(511)));
 }
 
 }  // namespace
