@@ -258,6 +258,8 @@ void MainFrame::activated() {
 }
 
 void MainFrame::fit_to_sheet() {
+  // A tab just added or removed changes the sheet's size only once its layout has run.
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   sheet_->adjustSize();
