@@ -111,7 +111,8 @@ void free_msg(vxutil_global_context& context, nngt_pool& pool, nngt_msg& message
     free_objarr(trace, *section);
   }
   if (message.has_query_part()) free_objarr(trace, message.query.answers);
-  nngtfmt_free_msg_type(context, message);
+  // The pool goes in destructors, where a raise for a strange type would end the process.
+  if (nngt_is_message_type(message.type)) nngtfmt_free_msg_type(context, message);
 }
 
 }  // namespace

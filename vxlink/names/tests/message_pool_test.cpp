@@ -136,6 +136,7 @@ TEST_F(MessagePool, RefusesToReuseAMessageOfAnUnknownType) {
   EXPECT_EQ(context.errors.top(), error::bad_type_to_reuse);
   EXPECT_THROW(static_cast<void>(take(nngt_query)), vxutil::Raised);
   EXPECT_EQ(context.errors.top(), error::bad_type_to_free);
+  EXPECT_NO_THROW(nngtdei_deinit_msg(context, pool));  // as the client's destructor does
 }
 
 TEST_F(MessagePool, FillsAnUpdateWithCopiesOfItsValues) {
