@@ -21,12 +21,9 @@
 namespace {
 
 using test::Connection;
+using test::description;
 using test::Listener;
 using test::NamesServer;
-
-std::string description(std::string_view address) {
-  return "(DESCRIPTION=" + std::string(address) + ")";
-}
 
 /// Quick time-outs, and names servers that the test runs itself.
 std::string names_server_parameters(const NamesServer& server) {
