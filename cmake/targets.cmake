@@ -2,6 +2,7 @@
 # product home, build/home, and installed to the same place below the prefix.
 
 set(TARVIX_HOME ${PROJECT_BINARY_DIR}/home)
+include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 # Gives a target the public headers of the current folder, if it has any.
 function(tarvix_public_headers target)
@@ -42,7 +43,17 @@ function(tarvix_library name)
   add_library(${name} SHARED ${arg_SOURCES} ${note})
   tarvix_public_headers(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${arg_PUBLIC_LINK} PRIVATE ${arg_LINK})
+  target_link_libraries(${name} PRIVATE ${arg_LINK})
+  foreach(library IN LISTS arg_PUBLIC_LINK)
+    # A component is linked into the library itself, so an installed caller needs only its headers.
+    if(TARGET ${library})
+      get_target_property(type ${library} TYPE)
+      if(type STREQUAL STATIC_LIBRARY)
+        set(library $<BUILD_INTERFACE:${library}>)
+      endif()
+    endif()
+    target_link_libraries(${name} PUBLIC ${library})
+  endforeach()
   if(arg_COMPONENTS)
     target_link_libraries(${name} PRIVATE ${arg_COMPONENTS})
     # One entry for all: of two entries of a feature, only the last would hold.
@@ -58,7 +69,7 @@ function(tarvix_library name)
     return()
   endif()
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TARVIX_HOME}/${arg_DIRECTORY})
-  install(TARGETS ${name} LIBRARY DESTINATION ${arg_DIRECTORY})
+  tarvix_install_library(${name} ${arg_DIRECTORY} "${arg_DESCRIPTION}" "${arg_PUBLIC_LINK}")
   add_test(NAME Exports.${name}
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-exports $<TARGET_FILE:${name}> ${exports})
 endfunction()
@@ -117,18 +128,33 @@ function(tarvix_home_files target directory)
   install(FILES ${ARGN} DESTINATION ${directory})
 endfunction()
 
-# tarvix_test(<name> SOURCES <file>... [LINK <library>...] [LABEL <label>])
-# GoogleTest cases; CTest runs each in a process of its own.
+# tarvix_test(<name> SOURCES <file>... [LINK <library>...] [LABELS <label>...])
+# GoogleTest cases; CTest runs each in a process of its own. Every case carries the label <name>
+# and the LABELS given; tests_<label> builds the tests of one of those, such as tests_threads for
+# the tests that start threads, which also run under ThreadSanitizer.
 function(tarvix_test name)
-  cmake_parse_arguments(arg "" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;LINK;LABELS" ${ARGN})
   tarvix_executable(${name} ${PROJECT_BINARY_DIR}/tests SOURCES ${arg_SOURCES}
                     LINK ${arg_LINK} test_support GTest::gmock_main)
   target_compile_options(${name} PRIVATE -O0)
-  if(NOT arg_LABEL)
-    set(arg_LABEL ${name})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT 120 LABELS ${arg_LABEL})
+                       PROPERTIES TIMEOUT 120 LABELS ${name})
+  if(NOT arg_LABELS)
+    return()
+  endif()
+  # The cases are only known when CTest runs, as ${name}_TESTS, so a file of ours that CTest reads
+  # after the list labels them. (The properties of the discovery itself take a single label.)
+  set(labelling ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  set(labels ${name} ${arg_LABELS})
+  file(CONFIGURE OUTPUT ${labelling} @ONLY
+       CONTENT "set_tests_properties(\${@name@_TESTS} PROPERTIES LABELS \"@labels@\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labelling})
+  foreach(label IN LISTS arg_LABELS)
+    if(NOT TARGET tests_${label})
+      add_custom_target(tests_${label})
+    endif()
+    add_dependencies(tests_${label} ${name})
+  endforeach()
 endfunction()
 
 # tarvix_fuzzer(<name> [LINK <library>...])

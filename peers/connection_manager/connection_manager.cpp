@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "peers/connection_manager/peer_wire.h"
+#include "vxbas35w/vxbas35w.h"
 #include "vxutil/name_value.h"
 #include "vxxport/transport.h"
 
@@ -57,6 +58,28 @@ std::string gateway_reply(const Binding* descriptor, std::string_view refusal) {
   return vxutil_nv_to_text(vxutil::wrap("DESCRIPTION", std::move(gateway)));
 }
 
+// The answer to a control request, as the refusal of its call: a text in single quotes, as
+// connection managers write it.
+std::string control_reply(const Binding& request) {
+  const auto quoted = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == '\'' || c == '(' || c == ')' || c == '"'; });
+    return "'" + text + "'";
+  };
+  const std::string type = vxutil_nv_get_text(request, "DESCRIPTION/REQ/TYPE");
+  const std::string name = vxutil_nv_get_text(request, "DESCRIPTION/REQ/VXRELAYD_NAME");
+  std::string reply;
+  if (name != settings.name) {
+    reply = "(ERR=" + quoted(name + " is not the name of this connection manager") + ")";
+  } else if (vxbas35w::equal_nocase(type, "version")) {
+    reply = "(M=" + quoted("Tarvix connection manager for tests: version 1.0.0") + ")";
+  } else if (vxbas35w::equal_nocase(type, "status")) {
+    reply = "(M=(STATUS=" + quoted(settings.name + " is running") + "))";
+  } else {
+    reply = "(ERR=" + quoted(type + " is not carried out by this connection manager") + ")";
+  }
+  return "(DESCRIPTION=(REPLY=" + reply + "))";
+}
+
 // Copies one direction until it ends, then tells the other side that nothing more comes.
 void pump(int from, int to) {
   std::vector<char> buffer(65536);
@@ -91,6 +114,10 @@ void serve_call(sys::Descriptor caller) {
 
   auto parsed = vxutil_nv_parse(data);
   Binding* descriptor = parsed ? &*parsed : nullptr;
+  if (descriptor != nullptr && vxutil_nv_find(*descriptor, "DESCRIPTION/REQ/TYPE") != nullptr) {
+    (void)peer::write_frame(caller.get(), FrameType::refuse, control_reply(*descriptor));
+    return;
+  }
   if (!settings.reply.empty()) {
     (void)peer::write_frame(caller.get(), FrameType::refuse, settings.reply);
     return;

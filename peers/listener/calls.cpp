@@ -1,6 +1,8 @@
 // The answer to a call: a refusal for the ping command or when told to refuse, else an accept.
 #include "peers/listener/calls.h"
 
+#include "peers/listener/control.h"
+
 #include <string>
 #include <vector>
 
@@ -58,6 +60,7 @@ void serve(PeerLine& line, const Options& options) {
     (void)line.send(FrameType::refuse, vxutil::as_bytes(ping_reply()));
     return;
   }
+  if (answer_control(line, connect_data, options)) return;
   if (options.refusal) {
     (void)line.send(FrameType::refuse, vxutil::as_bytes(*options.refusal));
     return;

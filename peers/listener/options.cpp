@@ -17,7 +17,8 @@ constexpr std::pair<std::string_view, Fault> faults[] = {
 };
 
 constexpr std::string_view usage =
-    "usage: listener ADDRESS [--refuse REPLY] [--reply TEXT] [--buffer-size N] [--fault KIND]\n";
+    "usage: listener ADDRESS [--refuse REPLY] [--reply TEXT] [--buffer-size N] [--fault KIND]\n"
+    "                [--password TEXT]\n";
 
 std::optional<Options> refuse(std::string_view why) {
   std::fprintf(stderr, "listener: %.*s\n%.*s", static_cast<int>(why.size()), why.data(),
@@ -45,6 +46,8 @@ std::optional<Options> parse_options(int count, char** arguments) {
         return refuse("a buffer size lies between 512 and 32767");
       }
       options.buffer_size = static_cast<std::uint16_t>(*size);
+    } else if (name == "--password") {
+      options.password = value;
     } else if (name == "--fault") {
       const auto* found =
           std::ranges::find(faults, value, &std::pair<std::string_view, Fault>::first);

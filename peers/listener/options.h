@@ -24,6 +24,7 @@ struct Options {
   std::string reply;                   ///< the reply text of an accept
   std::uint16_t buffer_size = 32767;   ///< the most that an accept agrees
   Fault fault = Fault::none;
+  std::string password;  ///< asked of every control request, unless empty
 };
 
 /// Nothing, after a line on standard error, for a command line that makes no sense.

@@ -21,6 +21,7 @@
 
 #include "peers/connection_manager/peer_wire.h"
 #include "peers/names_server/names.h"
+#include "peers/names_server/snmp_agent.h"
 #include "vxlink/names/message_wire.h"
 #include "vxutil/context.h"
 #include "vxutil/parameters.h"
@@ -33,6 +34,7 @@ enum class Fault { none, silent, stall, marker, foreign_id, malformed, close, on
 struct Options {
   std::string version = "5";  ///< the reply text of an accept; empty for none
   Fault fault = Fault::none;
+  std::string password;  ///< asked of every SNMP request, unless empty
 };
 
 Options options;
@@ -142,6 +144,7 @@ void serve(sys::Descriptor caller) {
   (void)vxutil::protect(context, {}, [&] {
     nngtini_init_msg(context, pool, 4);
     while (line.established()) {
+      if (answer_snmp(context, line, options.password)) continue;
       const nngt_received received = nngtgma_get_msg_asn(context, *pool, line);
       if (received.message == nullptr) break;
       const nngt_msg& request = *received.message;
@@ -219,6 +222,10 @@ int main(int count, char** arguments) {
            !names.add(context, value->substr(0, equals), "a.smd", value->substr(equals + 1)))) {
         return usage("bad --name");
       }
+    } else if (word == "--snmp-stuck") {
+      stop_moving_on();
+    } else if (word == "--password" && at + 1 < words.size()) {
+      options.password = words[++at];
     } else if (word == "--record" && at + 3 < words.size()) {
       if (!names.add(context, words[at + 1], words[at + 2], words[at + 3])) {
         return usage("bad --record");

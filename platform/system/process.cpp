@@ -29,29 +29,8 @@ void reap_later(pid_t child) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> server_program(std::string_view name) {
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return product_home() + "/server/" + std::string(name);
-}
-
-std::vector<std::string> command_words(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-    words.emplace_back(line.substr(start, end - start));
-    start = end;
-  }
-  return words;
-}
-
-std::optional<pid_t> start_process(const std::string& program,
-                                   const std::vector<std::string>& arguments) {
+/// Starts the child, which nothing reaps yet.
+std::optional<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -76,8 +55,45 @@ std::optional<pid_t> start_process(const std::string& program,
     errno = failure;
     return std::nullopt;
   }
-  reap_later(child);
   return child;
+}
+
+}  // namespace
+
+std::optional<std::string> server_program(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return product_home() + "/server/" + std::string(name);
+}
+
+std::vector<std::string> command_words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+    words.emplace_back(line.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+std::optional<pid_t> start_process(const std::string& program,
+                                   const std::vector<std::string>& arguments) {
+  const auto child = spawn(program, arguments);
+  if (child) reap_later(*child);
+  return child;
+}
+
+std::optional<Process> Process::start(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+  const auto child = spawn(program, arguments);
+  if (!child) return std::nullopt;
+  // An ended child that is not reaped yet can still be opened.
+  auto process = open(*child);
+  reap_later(*child);
+  return process;
 }
 
 std::optional<Process> Process::open(pid_t id) {

@@ -28,10 +28,12 @@ constexpr std::size_t relay_size = 8192;
 // While the server is quiet the relay looks again after ever longer pauses, up to this one.
 constexpr microseconds longest_pause{2000};
 
-/// The adapter's library, loaded once and kept: relays run its code until their servers end.
+/// The adapter's library, loaded once and never freed: relays run its code until their servers
+/// end, which may be after the process has begun to exit and destroy its statics.
 const vxxport_adapter_descriptor* loaded_adapter() {
   static std::mutex loading;
-  static std::optional<sys::Module> library;
+  static auto& library =
+      *new std::optional<sys::Module>();  // NOLINT(cppcoreguidelines-owning-memory)
   static vxxport_adapter_descriptor descriptor{};
   const std::lock_guard lock(loading);
   if (!library) {

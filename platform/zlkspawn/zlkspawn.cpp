@@ -1,5 +1,6 @@
 #include "zlkspawn/zlkspawn.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,12 +15,13 @@ std::uint32_t start(zlkspawn_process_info* info, const char* command) {
   const auto words = sys::command_words(command);
   const auto program = words.empty() ? std::nullopt : sys::server_program(words.front());
   if (!program) return zlkspawn_bad_command;
-  const auto id = sys::start_process(*program, words);
-  if (!id) return zlkspawn_not_started;
-  auto process = sys::Process::open(*id);
-  auto thread = sys::Process::open(*id);
-  if (!process || !thread) return zlkspawn_not_started;
-  *info = {process->release(), thread->release(), static_cast<std::uint32_t>(*id), 1};
+  auto process = sys::Process::start(*program, words);
+  if (!process) return zlkspawn_not_started;
+  // The thread's handle is a second descriptor of the same process: the process may be gone and
+  // reaped by now, so it cannot be opened again.
+  const int thread = ::fcntl(process->descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (thread < 0) return zlkspawn_not_started;
+  *info = {process->release(), thread, static_cast<std::uint32_t>(process->id()), 1};
   return 0;
 }
 

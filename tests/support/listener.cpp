@@ -25,6 +25,7 @@ std::vector<std::string> command_of(const ListenerOptions& options) {
   add("--reply", options.reply);
   add("--buffer-size", options.buffer_size != 0 ? std::to_string(options.buffer_size) : "");
   add("--fault", options.fault);
+  add("--password", options.password);
   return command;
 }
 

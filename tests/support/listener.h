@@ -16,6 +16,7 @@ struct ListenerOptions {
   std::string reply;             ///< the reply of an accept
   int buffer_size = 0;           ///< the most that it agrees; 0 for its default
   std::string fault;             ///< a misbehaviour such as "silent" or "cut", unless empty
+  std::string password;          ///< asked of every control request, unless empty
 };
 
 /// A listener of one test's own, a real process that lives as long as this object. For ipc a Home

@@ -13,6 +13,8 @@ std::vector<std::string> command_of(const NamesServerOptions& options) {
     command.insert(command.end(), {"--version", options.version});
   }
   if (!options.fault.empty()) command.insert(command.end(), {"--fault", options.fault});
+  if (!options.password.empty()) command.insert(command.end(), {"--password", options.password});
+  if (options.snmp_stuck) command.emplace_back("--snmp-stuck");
   for (const auto& [name, descriptor] : options.names) {
     command.insert(command.end(), {"--name", name + "=" + descriptor});
   }

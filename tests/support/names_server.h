@@ -16,6 +16,8 @@ struct NamesServerOptions {
   std::vector<std::vector<std::string>> records;
   std::string version = "5";  ///< what it tells callers that it speaks; empty for nothing
   std::string fault;          ///< a misbehaviour such as "silent" or "stall", unless empty
+  std::string password;       ///< asked of every SNMP request, unless empty
+  bool snmp_stuck = false;    ///< answers every SNMP GetNext with the same variable
 };
 
 /// A names server of one test's own, a real process on a tcp port of 127.0.0.1 that the kernel

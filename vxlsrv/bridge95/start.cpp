@@ -82,8 +82,8 @@ int start_database(const std::string& instance, std::optional<sys::Module>& star
 
   store_state(state, starting, static_cast<std::uint32_t>(::getpid()));
   const auto program = sys::server_program("zstart73");
-  const auto id = program ? sys::start_process(*program, {"zstart73", "2task"}) : std::nullopt;
-  const auto process = id ? sys::Process::open(*id) : std::nullopt;
+  const auto process =
+      program ? sys::Process::start(*program, {"zstart73", "2task"}) : std::nullopt;
   if (process) (void)sys::wait_until_readable(process->descriptor(), sys::Deadline::never());
   store_state(state, "", 0);
   return process ? 0 : error_system_call;

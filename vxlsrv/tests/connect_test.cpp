@@ -65,6 +65,16 @@ TEST_P(LocalConnect, FailsForAServerThatCannotStart) {
   EXPECT_TRUE(test::child_processes().empty());
 }
 
+// A program may end while the relay to its server still runs; the adapter's code must outlive it.
+TEST_P(LocalConnect, AProgramThatEndsRightAfterItsExchangeEndsCleanly) {
+  for (int run = 0; run < 8; ++run) {
+    const auto outcome =
+        test::run({test::built("examples/connect_client"), std::string(echo_service)}, "hello");
+    ASSERT_EQ(outcome.status, 0) << "run " << run << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, "hello");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, LocalConnect, testing::Values("95", "nt"),
                          [](const auto& system) { return std::string("win") + system.param; });
 

@@ -12,6 +12,7 @@
 #include "system/pipe.h"
 #include "system/process.h"
 #include "system/shared_memory.h"
+#include "system/wait.h"
 
 namespace {
 
@@ -90,6 +91,17 @@ TEST_F(LocalObjects, AWaitEndsWhenTheWatchedProcessEnds) {
             sys::Signalled::process_ended);
   EXPECT_TRUE(process->ended());
   EXPECT_FALSE(sys::start_process("/no/such/program", {"program"}));
+}
+
+TEST_F(LocalObjects, AProcessThatEndsAtOnceIsStillWatchedToItsEnd) {
+  // Each child may be gone, and reaped, before its start returns.
+  for (int round = 0; round < 50; ++round) {
+    const auto process = sys::Process::start("/bin/true", {"true"});
+    ASSERT_TRUE(process) << "round " << round;
+    EXPECT_EQ(sys::wait_until_readable(process->descriptor(), sys::Deadline::after(30s)),
+              sys::Waited::ready);
+  }
+  EXPECT_FALSE(sys::Process::start("/no/such/program", {"program"}));
 }
 
 TEST_F(LocalObjects, SharedMemoryIsTheSameBytesOnBothSides) {

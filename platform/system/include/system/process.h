@@ -28,6 +28,11 @@ namespace sys {
 /// A process that a wait can watch: readable once it has ended.
 class Process {
  public:
+  /// Starts a program as start_process does, and holds the child before anything can reap it, so
+  /// that a child which ends at once is still watched to its end. (Process::open after
+  /// start_process can come too late for that.)
+  [[nodiscard]] static std::optional<Process> start(const std::string& program,
+                                                    const std::vector<std::string>& arguments);
   /// Nothing when no such process exists.
   [[nodiscard]] static std::optional<Process> open(pid_t id);
   /// Takes over a descriptor that Process::open made for `id`, as a starter hands it back.

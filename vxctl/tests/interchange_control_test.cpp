@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "tests/support/interchange.h"
+#include "tests/support/listener.h"
+#include "vxctl/tests/control_host.h"
+#include "vxutil/context.h"
+#include "vxutil/errors.h"
+
+namespace {
+
+class InterchangeControl : public vxctl_test::Host {
+ protected:
+  int init(const std::string& name, const char* extra = "cm1") {
+    context = *vxutil::attach();
+    return Host::init(VXCTL_INTERCHANGE, name, nullptr, extra);
+  }
+};
+
+TEST_F(InterchangeControl, AsksTheConnectionManagerAtTheAddressThatAnswers) {
+  test::ConnectionManager manager("cm1");
+  ASSERT_EQ(init(test::address_list({test::closed_port(), manager.address()})), 0);
+  EXPECT_EQ(output, "Tarvix connection manager for tests: version 1.0.0");
+
+  EXPECT_EQ(send(42), 0);
+  EXPECT_EQ(output, "cm1 is running");
+  EXPECT_EQ(state.interchange_failed, 0);
+
+  const vxctl_list_entry* list = nullptr;
+  std::uint16_t count = 9;
+  ASSERT_EQ(_VXCTLLCM_LIST_COMMANDS(&state, &list, &count), 0);
+  EXPECT_EQ(count, 0) << "an interchange's two rows are parameters";
+}
+
+TEST_F(InterchangeControl, TakesAnErrorReplyAsTheAnswer) {
+  test::ConnectionManager manager("cm1");
+  ASSERT_EQ(init(manager.address(), "another"), 0);
+  EXPECT_EQ(output, "another is not the name of this connection manager");
+}
+
+TEST_F(InterchangeControl, FailsWhenNoAddressAnswers) {
+  EXPECT_EQ(init(test::closed_port()), 1);
+  EXPECT_EQ(state.status, -1);
+  EXPECT_EQ(state.interchange_failed, 1);
+  EXPECT_EQ(state.interchange_result, 9);
+}
+
+TEST_F(InterchangeControl, ReadsTheLocalNameFromTheInterchangeFile) {
+  EXPECT_EQ(init(" "), 1);
+  EXPECT_EQ(state.interchange_result, 44) << "without intchg.zlk";
+  _VXCTLDEI_DEINIT(&state);
+  state = {};
+
+  test::ConnectionManager manager("local");
+  home.write("network/admin/intchg.zlk", "VXRELAYD_NAME = " + manager.address() + "\n");
+  ASSERT_EQ(init(" ", "local"), 0);
+  EXPECT_EQ(output, "Tarvix connection manager for tests: version 1.0.0");
+}
+
+TEST_F(InterchangeControl, TracesAsTheInterchangeFileSays) {
+  test::ConnectionManager manager("cm1");
+  home.write("network/admin/intchg.zlk",
+             "TRACE_LEVEL_VXHCMD = 16\nTRACE_DIRECTORY_VXHCMD = " + home.path("work") +
+                 "\nTRACE_FILE_VXHCMD = interchange\n");
+  ASSERT_EQ(init(manager.address()), 0);
+  EXPECT_THAT(home.read("work/interchange.trc"),
+              testing::HasSubstr("nrgcmn: the returned response is:"));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vxe {
+
+/// A run of whole lines of a parameter file: one entry with the lines that its value goes on over,
+/// or a line that holds no entry (empty, a comment, or text that is no "KEY = value").
+struct Entry {
+  std::string_view text;       ///< its lines as the file has them, line ends included
+  std::size_t index = 0;       ///< the key index; 0 for anything that the editor does not know
+  std::string value;           ///< a known key's value on one line, without comments
+  bool holds_nothing = false;  ///< an empty line or a comment, which ends the entry before it
+  /// A key whose value has not begun: a "(" line further down, past empty lines and comments,
+  /// would be its value.
+  bool awaits_value = false;
+  /// The entry opens a parenthesis or quote that nothing closes. No reader can use it or what
+  /// follows it, so it holds the rest of the file.
+  bool unclosed = false;
+};
+
+/// Cuts a file into entries, following the rules of every reader of the file: an entry goes on
+/// while a parenthesis or quote is open, over lines that begin with a blank, and onto a "(" further
+/// down when its value has not begun. Only the last entry can be unclosed. Concatenating the texts
+/// gives the file back.
+[[nodiscard]] std::vector<Entry> split_entries(std::string_view file);
+
+}  // namespace vxe

@@ -1,0 +1,213 @@
+#include "vxe/core/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vxe/core/document.h"
+#include "vxe/core/values.h"
+
+namespace vxe {
+namespace {
+
+/// The document as the sheet hands it back when the user changed nothing.
+VxeDoc read_unchanged(std::string_view file) {
+  VxeDoc document;
+  (void)read_file_text(document, file);
+  for (std::size_t index = 1; index <= key_count; ++index) {
+    if (const KeyRow& row = key_row(index); row.kind() == Kind::list) {
+      (document.*row.list).edited = (document.*row.list).as_read;
+    }
+  }
+  return document;
+}
+
+constexpr std::string_view all_booleans_appended =
+    "AUTOMATIC_IPC = ON\n"
+    "DISABLE_OOB = OFF\n"
+    "USE_DEDICATED_SERVER = OFF\n"
+    "TRACE_UNIQUE_CLIENT = OFF\n";
+
+TEST(Merge, ReplacesKnownKeysInPlaceAndKeepsEverythingElse) {
+  const std::string file =
+      "# client settings\n"
+      "\n"
+      "trace_level_client = admin   # louder\n"
+      "SQLNET.EXPIRE_TIME = 10\n"
+      "not an entry at all\n"
+      "LOG_FILE_CLIENT = old.log\n";
+  VxeDoc document = read_unchanged(file);
+  document.trace_level = "USER";
+  document.crypto_seed = "s33d";
+  document.naming_path.edited = {"ZNAMES", "KTPNAMES"};
+
+  EXPECT_EQ(merge_file(file, document),
+            "# client settings\n"
+            "\n"
+            "TRACE_LEVEL_CLIENT = USER\n"
+            "SQLNET.EXPIRE_TIME = 10\n"
+            "not an entry at all\n"
+            "LOG_FILE_CLIENT = old.log\n" +
+                std::string(all_booleans_appended) +
+                "TARVIX.CRYPTO_SEED  = s33d\n"
+                "NAMES.DIRECTORY_PATH = (ZNAMES, KTPNAMES)\n");
+}
+
+TEST(Merge, DropsKeysWhoseValueWasClearedButNeverABoolean) {
+  const std::string file =
+      "LOG_FILE_CLIENT = old.log\n"
+      "AUTOMATIC_IPC = OFF\n"
+      "NAMES.DIRECTORY_PATH = (KTPNAMES)\n"
+      "LOG_FILE_CLIENT = again.log\n";
+  VxeDoc document = read_unchanged(file);
+  document.log_file.clear();
+  document.naming_path.edited.clear();
+  document.automatic_ipc = true;
+
+  EXPECT_EQ(merge_file(file, document),
+            "AUTOMATIC_IPC = ON\n"
+            "DISABLE_OOB = OFF\n"
+            "USE_DEDICATED_SERVER = OFF\n"
+            "TRACE_UNIQUE_CLIENT = OFF\n");
+}
+
+TEST(Merge, ReplacesAValueWithTheLinesThatItGoesOnOver) {
+  const std::string file =
+      "NAMES.DIRECTORY_PATH = (KTPNAMES,\n"
+      "                        ZNAMES)\n"
+      "sales = (DESCRIPTION =\n"
+      "  (ADDRESS = (PROTOCOL = tcp)(HOST = db1)(PORT = 4100))\n"
+      "  (CONNECT_DATA = (SID = sales)))\n"
+      "  LOG_FILE_CLIENT = continues.sales\n"
+      "names.directory_path = (DES)\n" +
+      std::string(all_booleans_appended);
+  VxeDoc document = read_unchanged(file);
+  document.naming_path.edited.pop_back();
+
+  EXPECT_EQ(merge_file(file, document),
+            "NAMES.DIRECTORY_PATH = (KTPNAMES, ZNAMES)\n"
+            "sales = (DESCRIPTION =\n"
+            "  (ADDRESS = (PROTOCOL = tcp)(HOST = db1)(PORT = 4100))\n"
+            "  (CONNECT_DATA = (SID = sales)))\n"
+            "  LOG_FILE_CLIENT = continues.sales\n" +
+                std::string(all_booleans_appended));
+}
+
+TEST(Merge, KeepsAClearedKeyWhenDroppingItWouldChangeTheEntryBeforeIt) {
+  // Without the second line, the third would be the value of the first.
+  const std::string file =
+      "sales =\n"
+      "TRACE_LEVEL_CLIENT = ADMIN\n"
+      "\n"
+      "(DESCRIPTION = (ADDRESS = (PROTOCOL = tcp)))\n" +
+      std::string(all_booleans_appended);
+  VxeDoc document = read_unchanged(file);
+  document.trace_level.clear();
+  EXPECT_EQ(merge_file(file, document), file);
+
+  const std::string apart = "sales = x\n" + file.substr(file.find('\n') + 1);
+  EXPECT_EQ(merge_file(apart, document).find("TRACE_LEVEL_CLIENT"), std::string::npos);
+}
+
+TEST(Merge, LeavesAValueThatItReadOnlyInPartUntilTheUserChangesIt) {
+  const std::string file =
+      "LOG_DIRECTORY_CLIENT = \"/var/log/my client\"\n"
+      "DISABLE_OOB = TRUE\n"
+      "TARVIX.AUTHENTICATION_SERVICES = (KERBEROS5 v2, SECURID)\n";
+  VxeDoc document = read_unchanged(file);
+  const std::string unchanged = merge_file(file, document);
+  EXPECT_EQ(unchanged.substr(0, file.size()), file);
+
+  document.log_directory = "/var/log";
+  document.disable_oob = false;
+  document.authentication_services.edited = {"SECURID"};
+  const std::string changed = merge_file(file, document);
+  EXPECT_EQ(changed.substr(0, changed.find("AUTOMATIC_IPC")),
+            "LOG_DIRECTORY_CLIENT = /var/log\n"
+            "DISABLE_OOB = OFF\n"
+            "TARVIX.AUTHENTICATION_SERVICES = (SECURID)\n");
+}
+
+TEST(Merge, PutsTheKeysThatItAddsBeforeAnEntryThatIsNeverClosed) {
+  const std::string file =
+      "LOG_FILE_CLIENT = x\n"
+      "\n"
+      "  broken = (a\n"
+      "LOG_FILE_CLIENT = unread\n";
+  VxeDoc document = read_unchanged(file);
+  document.naming_path.edited = {"a(b", "ZNAMES"};
+
+  EXPECT_EQ(merge_file(file, document),
+            "LOG_FILE_CLIENT = x\n"
+            "\n" +
+                std::string(all_booleans_appended) +
+                "NAMES.DIRECTORY_PATH = (ZNAMES)\n"
+                "\n"
+                "  broken = (a\n"
+                "LOG_FILE_CLIENT = unread\n");
+}
+
+TEST(Merge, WritesTheFilesOwnLineEnds) {
+  const struct {
+    std::string file;
+    std::string merged;
+  } cases[] = {
+      {"A = 1\r\nLOG_FILE_CLIENT = x\nB = 2\n",
+       "A = 1\r\nLOG_FILE_CLIENT = y\r\nB = 2\n"
+       "AUTOMATIC_IPC = ON\r\nDISABLE_OOB = OFF\r\nUSE_DEDICATED_SERVER = OFF\r\n"
+       "TRACE_UNIQUE_CLIENT = OFF\r\n"},
+      {"A = 1\nB = 2",
+       "A = 1\nB = 2\n" + std::string(all_booleans_appended) + "LOG_FILE_CLIENT = y\n"},
+      {"\xEF\xBB\xBFLOG_FILE_CLIENT = x\n" + std::string(all_booleans_appended) + "\x1A",
+       "\xEF\xBB\xBFLOG_FILE_CLIENT = y\n" + std::string(all_booleans_appended) + "\x1A"},
+  };
+  for (const auto& c : cases) {
+    VxeDoc document = read_unchanged(c.file);
+    document.log_file = "y";
+    EXPECT_EQ(merge_file(c.file, document), c.merged) << c.file;
+  }
+}
+
+TEST(Merge, MergingTwiceGivesTheFileOfMergingOnce) {
+  const std::string file =
+      "names.directory_path = (A)\n"
+      "TRACE_FILE_CLIENT = one\n"
+      "NAMES.DIRECTORY_PATH = (B, C)\n"
+      "trace_file_client = two\n"
+      "keep = this";
+  const VxeDoc document = read_unchanged(file);
+  const std::string once = merge_file(file, document);
+  EXPECT_EQ(merge_file(once, document), once);
+  EXPECT_EQ(merge_file(once, read_unchanged(once)), once);
+  EXPECT_NE(once.find("NAMES.DIRECTORY_PATH = (A, B, C)\nTRACE_FILE_CLIENT = two\n"
+                      "TRACE_FILE_CLIENT = two\nkeep = this\n"),
+            std::string::npos)
+      << once;
+}
+
+TEST(NewFile, HoldsTheKeysThatHaveValuesWithCrLf) {
+  EXPECT_EQ(new_file(VxeDoc{}),
+            "AUTOMATIC_IPC = ON\r\n"
+            "DISABLE_OOB = OFF\r\n"
+            "USE_DEDICATED_SERVER = OFF\r\n"
+            "TRACE_UNIQUE_CLIENT = OFF\r\n");
+
+  VxeDoc document;
+  document.log_directory = "/var/log";
+  document.probe_trace_directory = "/tmp";
+  document.checksum_level = "REQUIRED";
+  document.encryption_types.edited = {"RC4_40", ""};
+  document.encryption_types.as_read = {"never written"};
+  EXPECT_EQ(new_file(document),
+            "LOG_DIRECTORY_CLIENT = /var/log\r\n"
+            "AUTOMATIC_IPC = ON\r\n"
+            "DISABLE_OOB = OFF\r\n"
+            "USE_DEDICATED_SERVER = OFF\r\n"
+            "TARVIX.CRYPTO_CHECKSUM_CLIENT  = REQUIRED\r\n"
+            "TRACE_UNIQUE_CLIENT = OFF\r\n"
+            "VXPROBE.TRACE_DIRECTORY  = /tmp\r\n"
+            "TARVIX.ENCRYPTION_TYPES_CLIENT = (RC4_40, )\r\n");
+}
+
+}  // namespace
+}  // namespace vxe
