@@ -13,6 +13,7 @@
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
 #include "tests/support/names_server.h"
+#include "vxctl/vxctl.h"
 #include "vxlink/naming.h"
 #include "vxobj/tests/network.h"
 #include "vxutil/memory.h"
@@ -133,6 +134,61 @@ class Unarmed {
  private:
   std::size_t armed_;
 };
+
+/// A listener's status read through the management library by a host that calls it in a region of
+/// its own, as a C host does. A failed request gives the number that its errors begin with.
+struct StatusRequest {
+  vxctl_state state{};
+
+  static int run(void* argument) {
+    auto& request = *static_cast<StatusRequest*>(argument);
+    const char* text = nullptr;
+    if (_VXCTLINI_INIT(request.state.context, VXCTL_LISTENER, &request.state, "control", nullptr,
+                       nullptr, &text) != 0) {
+      return request.first_error();
+    }
+    std::uint16_t length = 0;
+    if (_VXCTLSRE_SEND_REQUEST(&request.state, nullptr, 0, listener_status, nullptr, &text,
+                               &length) != 0) {
+      return request.first_error();
+    }
+    return 0;
+  }
+
+  /// The request's own answer, 1, when recording the error was what ran out of memory.
+  [[nodiscard]] int first_error() const {
+    const int code = vxutil_err_code_at(state.context, 0);
+    return code != 0 ? code : 1;
+  }
+
+  static constexpr std::uint16_t listener_status = 2;
+};
+
+TEST(Torture, ControlRequest) {
+  const test::Home home;
+  const Listener listener;
+  home.set_parameters("control = " + listener.address() + "\n");
+  static constexpr vxutil_program_record record = {
+      .flags = VXUTIL_SYSTEM_PARAMETERS,
+      .system_parameters = {.base = "tarvix", .extension = "zlk"}};
+
+  const std::size_t tried = test::fail_each_allocation([] {
+    vxutil_global_context* context = nullptr;
+    std::array<char, 256> reason{};
+    if (const int result = vxutil_init(&context, &record, reason.data(), reason.size());
+        result != 0) {
+      return result;
+    }
+    StatusRequest request;
+    request.state.context = context;
+    const int result = vxutil_err_protect(context, &StatusRequest::run, &request);
+    if (request.state.control != nullptr) (void)_VXCTLDEI_DEINIT(&request.state);
+    vxutil_term(context);
+    return result;
+  });
+
+  EXPECT_GT(tried, 20U);
+}
 
 TEST(Torture, PropagationOfADeletion) {
   // A fresh model for each run, since a run that is carried out changes it.
