@@ -20,12 +20,9 @@
 namespace {
 
 using test::Connection;
+using test::description;
 using test::Listener;
 using testing::HasSubstr;
-
-std::string description(std::string_view address) {
-  return "(DESCRIPTION=" + std::string(address) + ")";
-}
 
 std::string description_list(std::initializer_list<std::string> addresses) {
   std::string list = "(DESCRIPTION_LIST=";
