@@ -30,7 +30,6 @@ constexpr std::size_t max_descriptor = 1024;
 constexpr int missing_file = 111;
 constexpr std::uint16_t no_route_reply = 12204;
 constexpr std::uint16_t refused = 12564;
-constexpr std::uint16_t nobody_listens = 12541;
 
 bool is_manager_command(std::string_view word) {
   return std::any_of(
