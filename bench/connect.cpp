@@ -3,11 +3,7 @@
 
 #include "vxlink/connect.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/echo.h"
 #include "bench/figure.h"
 #include "tests/support/listener.h"
 
@@ -43,64 +40,6 @@ bool read_all(int socket, std::uint8_t* data, std::size_t length) {
   }
   return true;
 }
-
-/// A process on loopback that sends back what a connection sends it, one connection at a time.
-class BareEcho {
- public:
-  BareEcho() {
-    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bench::expect(listening >= 0 &&
-                      ::bind(listening, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                      ::listen(listening, 4) == 0 &&
-                      ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-                  "the bare echo peer listens");
-    port_ = ntohs(address.sin_port);
-    process_ = ::fork();
-    if (process_ == 0) serve(listening);
-    ::close(listening);
-  }
-  BareEcho(const BareEcho&) = delete;
-  BareEcho& operator=(const BareEcho&) = delete;
-  ~BareEcho() {
-    ::kill(process_, SIGKILL);
-    ::waitpid(process_, nullptr, 0);
-  }
-
-  [[nodiscard]] int connect() const {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port_);
-    const int on = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    bench::expect(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
-                  "the bare echo peer answers");
-    return socket;
-  }
-
- private:
-  [[noreturn]] static void serve(int listening) {
-    std::vector<std::uint8_t> buffer(65536);
-    for (;;) {
-      const int call = ::accept(listening, nullptr, nullptr);
-      if (call < 0) continue;
-      const int on = 1;
-      ::setsockopt(call, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      for (ssize_t got; (got = ::read(call, buffer.data(), buffer.size())) > 0;) {
-        if (!write_all(call, buffer.data(), static_cast<std::size_t>(got))) break;
-      }
-      ::close(call);
-    }
-  }
-
-  pid_t process_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 /// A connection through the public interface to a listener of its own.
 class Connected {
@@ -150,13 +89,13 @@ void round_trip_ours(benchmark::State& state) {
 }
 
 void round_trip_bare(benchmark::State& state) {
-  const BareEcho peer;
-  const int socket = peer.connect();
+  const bench::BareEcho peer;
+  const sys::Descriptor connection = peer.connect();
+  const int socket = connection.get();
   auto data = pattern(exchange_size);
   for (auto _ : state) {
     if (!bare_exchange(socket, data)) state.SkipWithError("the exchange failed");
   }
-  ::close(socket);
 }
 
 void throughput_ours(benchmark::State& state) {
@@ -171,15 +110,15 @@ void throughput_ours(benchmark::State& state) {
 }
 
 void throughput_bare(benchmark::State& state) {
-  const BareEcho peer;
-  const int socket = peer.connect();
+  const bench::BareEcho peer;
+  const sys::Descriptor connection = peer.connect();
+  const int socket = connection.get();
   auto data = pattern(piece_size);
   for (auto _ : state) {
     for (std::size_t sent = 0; sent < throughput_total; sent += piece_size) {
       if (!bare_exchange(socket, data)) state.SkipWithError("the transfer failed");
     }
   }
-  ::close(socket);
 }
 
 const bench::Figure round_trip("round_trip", round_trip_ours, round_trip_bare);

@@ -29,7 +29,7 @@ void read_parameters(VxeDoc& document, Dialogs& dialogs) {
   QString path = QString::fromStdString(document.command_line);
   if (path.isEmpty()) {
     const auto directory = dialogs.choose_directory(nullptr, text_of(text::chooser_title_read),
-                                                    gui::home_path("network/admin"));
+                                                    gui::admin_directory());
     if (!directory) {
       dialogs.inform(nullptr, text_of(text::no_initial_file));
       return;
@@ -78,8 +78,8 @@ ExitStatus merge_into_file(const VxeDoc& document, Dialogs& dialogs) {
 }
 
 ExitStatus write_new_file(const VxeDoc& document, Dialogs& dialogs) {
-  const auto directory = dialogs.choose_directory(nullptr, text_of(text::chooser_title_save),
-                                                  gui::home_path("network/admin"));
+  const auto directory =
+      dialogs.choose_directory(nullptr, text_of(text::chooser_title_save), gui::admin_directory());
   if (!directory) return done;
   const std::string path = in_directory(*directory).toStdString();
   if (!gui::read_document(path).failure && !dialogs.ask(nullptr, text_of(text::ask_overwrite))) {

@@ -84,6 +84,7 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
 
   std::uint32_t process_id = 0;
   std::uint32_t thread_id = 0;
+  std::int32_t process_handle = -1;
   const auto text_of = [](const std::string& text) {
     return text.empty() ? nullptr : text.c_str();
   };
@@ -93,7 +94,7 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
       address->fourth_length, text_of(first_binding),
       static_cast<std::uint32_t>(first_binding.size()), text_of(second_binding),
       static_cast<std::uint32_t>(second_binding.size()), address->bridge_value,
-      address->bridge_word, address->arguments[0], address->environment[0]);
+      address->bridge_word, address->arguments[0], address->environment[0], &process_handle);
   bridge.reset();
   if (started == 0) {
     error.number = error::no_channel;
@@ -102,7 +103,10 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
   }
   trace(Level::notable, "Succeeded in spawning Zelkor\n");
 
-  const auto server = sys::Process::open(static_cast<pid_t>(process_id));
+  // The bridge holds the server from its start; opened again by its id, a server that ended at
+  // once could be reaped already, or the id could name another process.
+  const auto server =
+      sys::Process::adopt(sys::Descriptor(process_handle), static_cast<pid_t>(process_id));
   const std::string name = pipe_name(process_id, thread_id);
   if (pause_while_running(server, start_pause)) {
     trace(Level::notable, "Attempting to open pipe %s\n", sys::pipe_path(name).c_str());

@@ -273,8 +273,10 @@ extern "C" void _NMUVCARRY_CARRYOUT(void* host, vxstore_handle store, int16_t /*
     const auto& slot = deletions->classes[s];
     for (std::uint16_t i = 0; i < slot.count; ++i) {
       const Id dependent = slot.items[i].dependent;
-      if (class_of(store, dependent) != -1) {
-        (void)methods_of_object(store, dependent).k(host, store, dependent);
+      if (class_of(store, dependent) == -1) continue;
+      // A dependent left standing would be reported as carried out: the host must hear of it.
+      if (methods_of_object(store, dependent).k(host, store, dependent) == VXSTORE_NO_MEMORY) {
+        nmuv_raise(_NMOGNLC(store), msg::no_memory_for_list);
       }
     }
   }

@@ -65,8 +65,8 @@ static void print_output(const char* text, uint16_t length) {
 static int command(request* run) {
   const char* text = NULL;
   uint16_t length = 0;
-  const int result = _VXCTLSRE_SEND_REQUEST(&run->state, NULL, 0, run->keyword->id, run->value,
-                                            &text, &length);
+  const int result =
+      _VXCTLSRE_SEND_REQUEST(&run->state, NULL, 0, run->keyword->id, run->value, &text, &length);
   print_output(text, length);
   return result;
 }
@@ -84,8 +84,8 @@ static int parameter(request* run) {
     if (result == 0 && record.value_type == VXCTL_TEXT) {
       print_output(record.value.text, record.value_length);
     } else if (result == 0) {
-      printf("%ld\n", record.value_type == VXCTL_BYTE ? (long)record.value.byte
-                                                      : (long)record.value.number);
+      printf("%ld\n",
+             record.value_type == VXCTL_BYTE ? (long)record.value.byte : (long)record.value.number);
     }
     return result;
   }

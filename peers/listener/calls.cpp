@@ -1,11 +1,10 @@
 // The answer to a call: a refusal for the ping command or when told to refuse, else an accept.
 #include "peers/listener/calls.h"
 
-#include "peers/listener/control.h"
-
 #include <string>
 #include <vector>
 
+#include "peers/listener/control.h"
 #include "vxbas35w/vxbas35w.h"
 #include "vxutil/bytes.h"
 #include "vxutil/format.h"

@@ -13,4 +13,10 @@ QString product_home() {
 
 QString home_path(const QString& relative) { return product_home() + '/' + relative; }
 
+QString admin_directory() {
+  const QString named = qEnvironmentVariable("KTP_ADMIN");
+  if (!named.isEmpty()) return QDir::cleanPath(named);
+  return home_path("network/admin");
+}
+
 }  // namespace gui

@@ -1,5 +1,7 @@
 #include "vxutil/messages.h"
 
+#include <new>
+
 #include "vxbas35w/vxbas35w.h"
 #include "vxutil/context.h"
 
@@ -80,7 +82,13 @@ std::string MessageCatalog::name_of(int facility) const {
 
 int vxutil_msg_register(vxutil_global_context& context, int facility, std::string_view product,
                         std::string_view name) {
-  return context.messages.add(facility, product, name) ? 0 : vxutil::error::no_message_file.number;
+  try {
+    return context.messages.add(facility, product, name) ? 0
+                                                         : vxutil::error::no_message_file.number;
+  } catch (const std::bad_alloc&) {
+    // Callers register their facility on entries that must not raise.
+    return vxutil::error::no_memory.number;
+  }
 }
 
 std::optional<std::string> vxutil_msg_text(vxutil_global_context& context,

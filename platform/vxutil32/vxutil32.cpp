@@ -81,7 +81,9 @@ void nlnvdeb(vxutil_nv_binding* binding) {
 
 int snlpcsp(vxutil32_context* context, vxutil32_spawn_record* record) {
   const vxutil::TraceScope trace(context != nullptr ? &context->context : nullptr, "snlpcsp");
-  if (record == nullptr || record->program == nullptr) return no_program;
+  if (record == nullptr) return no_program;
+  record->process_handle = -1;
+  if (record->program == nullptr) return no_program;
   const std::string name(record->program, record->program_length);
   const auto program = sys::server_program(name);
   if (!program) {
@@ -94,12 +96,15 @@ int snlpcsp(vxutil32_context* context, vxutil32_spawn_record* record) {
     arguments.emplace_back(argument);
   }
   if (arguments.empty()) arguments.push_back(name);
-  const auto id = sys::start_process(*program, arguments);
-  if (!id) {
+  // Held from its start: an id alone may name a server reaped already, or a process that took
+  // the id over.
+  auto server = sys::Process::start(*program, arguments);
+  if (!server) {
     trace(vxutil::Level::notable, "%s cannot be started\n", program->c_str());
     return not_started;
   }
-  record->process_id = static_cast<std::uint32_t>(*id);
+  record->process_id = static_cast<std::uint32_t>(server->id());
   record->thread_id = 1;
+  record->process_handle = server->release();
   return 0;
 }

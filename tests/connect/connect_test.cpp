@@ -20,12 +20,9 @@
 namespace {
 
 using test::Connection;
+using test::description;
 using test::Listener;
 using testing::HasSubstr;
-
-std::string description(std::string_view address) {
-  return "(DESCRIPTION=" + std::string(address) + ")";
-}
 
 std::string description_list(std::initializer_list<std::string> addresses) {
   std::string list = "(DESCRIPTION_LIST=";
@@ -123,6 +120,20 @@ TEST(Connect, TriesEachDescriptionOfAListOnceInSomeOrder) {
     EXPECT_EQ(connection.exchange("found"), "found");
   }
   EXPECT_EQ(home.log(), "");
+}
+
+TEST(Connect, ExhaustsAListOnlyWhenItHeldMoreThanOneDescription) {
+  const test::Home home;
+  home.set_parameters("TRACE_LEVEL_CLIENT = 16\n");
+  const std::string closed = test::closed_port();
+  Connection connection;
+
+  EXPECT_EQ(connection.connect(description_list({closed})), 12224);
+  EXPECT_THAT(home.trace(), HasSubstr("Trying 1 DESCRIPTION in the list\n"));
+  EXPECT_THAT(home.trace(), testing::Not(HasSubstr("All descriptions exhausted")));
+
+  EXPECT_EQ(connection.connect(description_list({closed, closed})), 12224);
+  EXPECT_THAT(home.trace(), HasSubstr("ztvktp: All descriptions exhausted\n"));
 }
 
 TEST(Connect, ThatFailsReportsInTheLog) {

@@ -9,12 +9,9 @@
 namespace {
 
 using test::Connection;
+using test::description;
 using test::Listener;
 using testing::HasSubstr;
-
-std::string description(std::string_view address) {
-  return "(DESCRIPTION=" + std::string(address) + ")";
-}
 
 TEST(ConnectByName, ReachesTheListenerThatTheSystemNamesFileNames) {
   const test::Home home;

@@ -55,4 +55,8 @@ std::string address_list(std::initializer_list<std::string_view> addresses) {
   return list + ")";
 }
 
+std::string description(std::string_view address) {
+  return "(DESCRIPTION=" + std::string(address) + ")";
+}
+
 }  // namespace test

@@ -42,4 +42,7 @@ class Listener {
 /// (ADDRESS_LIST=...) of the addresses given, in that order.
 [[nodiscard]] std::string address_list(std::initializer_list<std::string_view> addresses);
 
+/// (DESCRIPTION=...) of one address or address list.
+[[nodiscard]] std::string description(std::string_view address);
+
 }  // namespace test

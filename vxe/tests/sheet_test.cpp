@@ -317,6 +317,18 @@ TEST_F(Editor, AsksWhereToSaveWhenNoFileWasRead) {
   EXPECT_EQ(status_of_file.st_mode & 07777, 0600U);
 }
 
+TEST_F(Editor, StartsTheChooserInTheFolderThatKtpAdminNames) {
+  const std::string admin = home.path("elsewhere/admin");
+  ::setenv("KTP_ADMIN", admin.c_str(), 1);
+  const ExitStatus status =
+      run_with_sheet("", dialogs, [](VxeSheet& sheet) { click_cancel(sheet); });
+  ::unsetenv("KTP_ADMIN");
+
+  EXPECT_EQ(status, done);
+  ASSERT_FALSE(dialogs.choices.empty());
+  EXPECT_EQ(dialogs.choices.front(), (Choice{"Select tarvix.zlk Directory", admin}));
+}
+
 TEST_F(Editor, WritesOverAFileFoundAtTheNewPlaceOnlyWhenTheUserSaysSo) {
   for (const bool yes : {false, true}) {
     home.write("work/tarvix.zlk", "KEEP = me\n");

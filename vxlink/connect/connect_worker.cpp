@@ -43,6 +43,9 @@ class DescriptionChoice {
  public:
   explicit DescriptionChoice(std::size_t count) : count_(count) {}
 
+  /// Whether a failed description leaves another one to try.
+  [[nodiscard]] bool has_others() const { return count_ > 1; }
+
   /// The index of an untried description, counted from 1, or nothing when all were tried.
   [[nodiscard]] std::optional<std::size_t> next(std::uint16_t random) {
     std::size_t index = random % count_ + 1;
@@ -177,7 +180,8 @@ class Connect {
         text = vxutil_nv_to_text(tree.children()[*index - 1]);
       }
       result = attempt(text, trace);
-      if (result == 0 || !choice) return result;
+      // A list of one description ends with its first failure, as a single description does.
+      if (result == 0 || !choice || !choice->has_others()) return result;
     }
   }
 

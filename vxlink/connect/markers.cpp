@@ -269,7 +269,8 @@ int handle_posted(ztv_connection& connection) {
       return operation_error(connection, failed);
     }
   }
-  if (posted != Posted::pending) connection.posted = Posted::sent;
+  // An interrupt marker that the line refused just now is still owed: the reset sends it.
+  if (connection.posted != Posted::pending) connection.posted = Posted::sent;
   connection.break_state = BreakState::interrupted;
   return result::break_handled;
 }

@@ -100,7 +100,9 @@ int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::ui
   if (context == nullptr) return no_context;
   *out = context->names_client.get();
   if (*out != nullptr && (*out)->config) return 0;
-  if (vxutil_msg_register(*context, nnc::facility, "NETWORK", "nnc") != 0) {
+  const int registered = vxutil_msg_register(*context, nnc::facility, "NETWORK", "nnc");
+  if (registered == vxutil::error::no_memory.number) return nncp_record_error(*context, no_memory);
+  if (registered != 0) {
     const TraceScope trace(context, function, vxutil::Marks::none);
     trace(Level::failure, "Name server API init failed, no error message file\n");
     vxutil_err_push(*context, vxutil::error::no_message_file, {"nnc"});
@@ -118,9 +120,9 @@ int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::ui
   }
 
   nnc_client& client = **out;
-  nncpmlf_make_local_addrfile(*context, client.config->local_names);
-  nncpmsf_make_sys_addrfile(*context, client.config->system_names);
   const int failed = vxutil::protect(*context, no_memory, [&] {
+    nncpmlf_make_local_addrfile(*context, client.config->local_names);
+    nncpmsf_make_sys_addrfile(*context, client.config->system_names);
     configure(client, *client.config, suggestion);
     return 0;
   });

@@ -88,11 +88,41 @@ void nngtini_init_msg(vxutil_global_context& context, vxutil::Owned<nngt_pool>& 
         pool->first_block_size);
 }
 
+namespace {
+
+// The arrays own their elements; what is left is the line that says an allocated one goes.
+void free_objarr(const TraceScope& trace, const nngt_objarr& objects) {
+  if (objects.capacity != 0) trace(Level::detail, "free message object array\n");
+}
+
+// Reports a message going with its pool, and gives it back first if it is still in use.
+void free_msg(vxutil_global_context& context, nngt_pool& pool, nngt_msg& message) {
+  const TraceScope trace(context, "nngtfms_free_msg", Marks::none);
+  trace(Level::dump, "message ID %d\n", message.request_id);
+  trace(Level::dump, message.is_request() ? "message was a request\n" : "message was a response\n");
+  trace(Level::detail, "message free, type %u\n", message.type);
+  if ((message.internal_flags & nngt_initialized) == 0) return;
+  if (message.in_use()) {
+    trace(Level::dump, "message %d not yet released.  releasing...\n", message.request_id);
+    nngtrms_release_msg(context, pool, message);
+  }
+  for (const nngt_objarr* section : {&message.name_server, &message.additional,
+                                     &message.alias_dereference, &message.forwarding_trace}) {
+    free_objarr(trace, *section);
+  }
+  if (message.has_query_part()) free_objarr(trace, message.query.answers);
+  // The pool goes in destructors, where a raise for a strange type would end the process.
+  if (nngt_is_message_type(message.type)) nngtfmt_free_msg_type(context, message);
+}
+
+}  // namespace
+
 void nngtdei_deinit_msg(vxutil_global_context& context, vxutil::Owned<nngt_pool>& pool) {
   if (!pool) return;
   const TraceScope trace(context, "nngtdei_deinit_msg", Marks::none);
-  for (std::size_t block = 0; block < pool->blocks.size(); ++block) {
+  for (const auto& block : pool->blocks) {
     trace(Level::dump, "free message pool block\n");
+    for (nngt_msg& message : block->messages) free_msg(context, *pool, message);
   }
   pool.reset();
 }

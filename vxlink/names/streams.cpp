@@ -84,6 +84,11 @@ int nngsrd_read_stream(void* user, std::uint8_t* buffer, std::uint16_t count) {
   nnc_client& client = *stream.owner;
   const TraceScope trace(client.context, "nngsrd_read_stream", vxutil::Marks::none);
   trace(Level::dump, "want %u octets...\n", unsigned{count});
+  if (count == 0) {
+    // A receive of nothing would wait for a frame that nobody asked for.
+    trace(Level::dump, "done\n");
+    return 0;
+  }
   std::uint16_t remaining = count;
   do {
     std::uint16_t received = remaining;

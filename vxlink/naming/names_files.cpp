@@ -88,7 +88,7 @@ void nncpldf_load_addrfile(vxutil_global_context& context, nnc_names_file& file)
       // What stood before the error stays usable.
       trace(Level::failure, "  NOTE: FILE CONTAINS ERRORS, SOME NAMES MAY BE MISSING\n\n");
       file.table = std::move(table);
-    } else {
+    } else if (!table.entries().empty()) {
       trace(Level::failure, "  NOTE: OLD TABLE STILL EXISTS, IGNORED NEW CONTENTS\n");
     }
   }

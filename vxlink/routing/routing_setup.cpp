@@ -194,7 +194,7 @@ bool Setup::read_managers() {
     const auto process = vxutil_param_get_long(table_, "CLIENT_PROCESS_ID");
     const auto seed = static_cast<std::uint16_t>(process ? *process : sys::process_id());
     // Without any address there is nothing to rotate.
-    global_.start_index = total > 0 ? static_cast<std::int16_t>(seed % total) : 0;
+    global_.start_index = static_cast<std::int16_t>(total > 0 ? seed % total : 0);
   }
   global_.preferred_count = total;
   global_.preferred_addresses = std::move(preferred);

@@ -138,8 +138,9 @@ std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::in
     if (thread_id != nullptr) *thread_id = started.thread_id;
 
     Parts parts;
+    // Every start hands back the server it holds; opening it again by its id could find it
+    // reaped already, or another process that took the id over.
     parts.server = std::move(started.server);
-    if (!parts.server) parts.server = sys::Process::open(static_cast<pid_t>(started.process_id));
     if (!set_up(parts, started) || !shake_hands(parts)) {
       *error = channel_failed;
       *system_code = errno;

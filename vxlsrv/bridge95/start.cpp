@@ -167,9 +167,10 @@ int start_server(const char* program, std::uint32_t program_length, char* argume
   const auto path = sys::server_program(name);
   auto words = sys::command_words(command);
   if (words.empty()) words.push_back(name);
-  const auto id = path ? sys::start_process(*path, words) : std::nullopt;
-  if (!id) return error_system_call;
-  started.process_id = static_cast<std::uint32_t>(*id);
+  // Held from its start, the server is watched to its end even when it ends at once.
+  started.server = path ? sys::Process::start(*path, words) : std::nullopt;
+  if (!started.server) return error_system_call;
+  started.process_id = static_cast<std::uint32_t>(started.server->id());
   started.thread_id = 1;
   return 0;
 }

@@ -17,7 +17,7 @@ enum StartFailure : int {
 struct Started {
   std::uint32_t process_id = 0;
   std::uint32_t thread_id = 0;
-  std::optional<sys::Process> server;  ///< what the starter handed back to wait on, if anything
+  std::optional<sys::Process> server;  ///< the started server, held to wait on until it ends
 };
 
 /// Starts the program of a shared-memory connection. `arguments` is the list of NUL-terminated

@@ -1,5 +1,7 @@
 // The bridge of the named-pipe path: it turns the address into a spawn record and has the 32-bit
 // utility layer start the server.
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -153,7 +155,9 @@ std::int32_t vxbrgnt_spawn(std::uint32_t* process_id, std::uint32_t* thread_id, 
                            std::uint32_t fourth_length, const char* first_binding,
                            std::uint32_t first_binding_length, const char* second_binding,
                            std::uint32_t second_binding_length, std::int32_t /*value*/,
-                           std::uint32_t /*word*/, const char* arguments, const char* environment) {
+                           std::uint32_t /*word*/, const char* arguments, const char* environment,
+                           std::int32_t* process_handle) {
+  if (process_handle != nullptr) *process_handle = -1;
   vxutil32_context* context = make_context();
   if (context == nullptr) return 0;
   nldtr1(context, detail, label, "entry\n");
@@ -179,6 +183,11 @@ std::int32_t vxbrgnt_spawn(std::uint32_t* process_id, std::uint32_t* thread_id, 
       } else {
         if (process_id != nullptr) *process_id = record->process_id;
         if (thread_id != nullptr) *thread_id = record->thread_id;
+        if (process_handle != nullptr) {
+          *process_handle = record->process_handle;
+        } else {
+          ::close(record->process_handle);
+        }
         nldtr1(context, notable, label, "Success, PID = %lx, TID = %lx\n",
                static_cast<unsigned long>(record->process_id),
                static_cast<unsigned long>(record->thread_id));

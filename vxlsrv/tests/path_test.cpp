@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -181,6 +183,25 @@ TEST_P(LocalPath, AServerThatIsMissingOrQuitsAtOnceFailsTheConnect) {
   EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
   EXPECT_TRUE(test::named_objects().empty());
   EXPECT_EQ(test::open_descriptors(), descriptors);
+}
+
+TEST_P(LocalPath, AServerThatEndsAtOnceIsWatchedFromItsStart) {
+  // The server may be gone, and reaped, before its start returns. Held from its start it is still
+  // seen to end: the handshake reports the ended child, and the pipe is not tried for nothing.
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    Address address("quitter");
+    LocalCall call;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(call.connect(adapter_, address), -1);
+    EXPECT_EQ(call.error.number, no_channel);
+    if (memory_path()) {
+      EXPECT_EQ(call.error.system_code, ECHILD);
+    } else {
+      ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
+  }
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
 }
 
 TEST_P(LocalPath, AServerThatNeverAnswersFailsTheConnectInTime) {

@@ -106,6 +106,28 @@ TEST_F(MessagePool, FreesThePartOfTheEarlierTypeOnASwitch) {
   EXPECT_EQ(query.rename.ttl, 0U);
 }
 
+TEST_F(MessagePool, ReportsEachMessageAsItGoesAndGivesBackOneStillInUse) {
+  nngtini_init_msg(context, pool, 2);
+  nngt_msg& done = take(nngt_rename);
+  nngt_msg& held = take(nngt_query);
+  release(done);
+  nngt_add_object(context, held.query.answers);
+  context.trace.level = 16;
+  context.trace.stream.open(home.path("work/pool.trc"));
+
+  nngtdei_deinit_msg(context, pool);
+
+  const std::string trace = home.read("work/pool.trc");
+  for (const char* line :
+       {"free message pool block\n", "message ID 1\n", "message was a request\n",
+        "message free, type 101\n", "message 2 not yet released.  releasing...\n",
+        "free message object array\n", "type-specific message free, type 100\n"}) {
+    EXPECT_THAT(trace, HasSubstr(line));
+  }
+  EXPECT_THAT(trace, testing::Not(HasSubstr("message 1 not yet released")));
+  EXPECT_EQ(pool, nullptr);
+}
+
 TEST_F(MessagePool, RefusesToReuseAMessageOfAnUnknownType) {
   nngtini_init_msg(context, pool, 3);
   nngt_msg& odd = take(50);
@@ -114,6 +136,7 @@ TEST_F(MessagePool, RefusesToReuseAMessageOfAnUnknownType) {
   EXPECT_EQ(context.errors.top(), error::bad_type_to_reuse);
   EXPECT_THROW(static_cast<void>(take(nngt_query)), vxutil::Raised);
   EXPECT_EQ(context.errors.top(), error::bad_type_to_free);
+  EXPECT_NO_THROW(nngtdei_deinit_msg(context, pool));  // as the client's destructor does
 }
 
 TEST_F(MessagePool, FillsAnUpdateWithCopiesOfItsValues) {

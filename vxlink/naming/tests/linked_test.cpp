@@ -31,6 +31,7 @@ class LinkedNaming : public testing::Test {
  protected:
   LinkedNaming() {
     // An adapter library in the directory adapter's place: only a loader would take it.
+    home_.remove("lib/libvxnds.so");
     std::filesystem::create_symlink(TEST_ADAPTER, home_.path("lib/libvxnds.so"));
   }
   ~LinkedNaming() override {

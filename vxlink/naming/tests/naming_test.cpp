@@ -39,7 +39,10 @@ std::string no_names_server() { return "NAMES.PREFERRED_SERVERS = " + test::clos
 
 class Naming : public testing::Test {
  protected:
-  Naming() { ::unsetenv("NAMING_TEST_ANNOUNCE"); }
+  Naming() {
+    ::unsetenv("NAMING_TEST_ANNOUNCE");
+    home_.remove("lib/libvxnds.so");  // these tests put their own adapter in its place
+  }
   ~Naming() override {
     if (context_->naming) (void)_NNFSDEI(context_.get());
   }

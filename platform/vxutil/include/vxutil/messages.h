@@ -35,7 +35,7 @@ class MessageCatalog {
 
 }  // namespace vxutil
 
-/// 0, or error::no_message_file, which is not recorded.
+/// 0, error::no_message_file or error::no_memory, neither of which is recorded.
 [[nodiscard]] int vxutil_msg_register(vxutil_global_context& context, int facility,
                                       std::string_view product, std::string_view name);
 

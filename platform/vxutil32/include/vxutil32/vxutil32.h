@@ -27,7 +27,10 @@ struct vxutil32_program_record {
 struct vxutil32_spawn_record {
   std::uint32_t process_id;  ///< filled by snlpcsp
   std::uint32_t thread_id;   ///< filled by snlpcsp: the first thread of a process is 1
-  std::array<std::byte, 8> unused;
+  /// Filled by snlpcsp: a descriptor held on the server from its start, so that a wait can watch
+  /// it to its end; -1 when none was started. Whoever reads the record closes it.
+  std::int32_t process_handle;
+  std::array<std::byte, 4> unused;
   const char* program;  ///< a bare name of the home's server/ folder
   std::uint32_t program_length;
   const char* second_text;
@@ -61,6 +64,7 @@ void nlstdstp(vxutil32_context* context);
                           int* error);
 void nlnvdeb(vxutil_nv_binding* binding);
 
-/// Starts the server that `record` describes and fills its ids. The program must be a bare name;
-/// it is started from the home's server/ folder with the arguments of the record's table.
+/// Starts the server that `record` describes and fills its ids and its handle. The program must be
+/// a bare name; it is started from the home's server/ folder with the arguments of the record's
+/// table.
 [[nodiscard]] int snlpcsp(vxutil32_context* context, vxutil32_spawn_record* record);

@@ -1,0 +1,351 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "tests/support/listener.h"
+#include "vxstat/core/report.h"
+#include "vxstat/tests/window_fixture.h"
+#include "vxstat/window/dialogs.h"
+#include "vxstat/window/printing.h"
+#include "vxstat/window/tips.h"
+
+namespace {
+
+using testing::HasSubstr;
+using vxstat::command::naming_details;
+using vxstat::command::security_details;
+
+QStringList tab_titles(const QTabWidget& sheet) {
+  QStringList titles;
+  for (int index = 0; index < sheet.count(); ++index) titles << sheet.tabText(index);
+  return titles;
+}
+
+template <class Widget>
+Widget& child(QWidget& parent, const char* name) {
+  auto* widget = parent.findChild<Widget*>(name);
+  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *widget;
+}
+
+std::string pdf_text(const std::string& path) {
+  QProcess process;
+  process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+  process.waitForFinished(30000);
+  return process.readAllStandardOutput().toStdString();
+}
+
+TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
+  test::StatusWindow window;
+  auto& sheet = window.frame->sheet();
+  EXPECT_EQ(tab_titles(sheet), QStringList({"General", "Protocol Adapters"}));
+
+  window.frame->command(security_details)->trigger();
+  window.frame->command(naming_details)->trigger();
+  EXPECT_EQ(tab_titles(sheet), QStringList({"General", "Protocol Adapters", "Checksumming Services",
+                                            "Authentication Services", "Encryption Services",
+                                            "Name Resolution Services"}));
+
+  sheet.setCurrentIndex(3);
+  window.frame->command(security_details)->trigger();
+  EXPECT_EQ(sheet.currentIndex(), 0);
+  EXPECT_FALSE(window.frame->command(security_details)->isChecked());
+  window.frame->command(security_details)->trigger();
+  EXPECT_EQ(sheet.tabText(2), "Name Resolution Services");
+}
+
+/// Puts the pointer on a point of a widget, and tells the widget that it moved there.
+void move_pointer(QWidget& widget, QPoint at) {
+  const QPoint global = widget.mapToGlobal(at);
+  QCursor::setPos(global);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&widget, &move);
+}
+
+TEST(MainFrame, ShowsAToolbarTipAfterThePointerRestsOnAButton) {
+  test::StatusWindow window;
+  auto& toolbar = window.frame->toolbar();
+  QWidget& button =
+      *toolbar.widgetForAction(window.frame->command(vxstat::command::generate_report));
+  QElapsedTimer clock;
+
+  clock.start();
+  move_pointer(button, button.rect().center());
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(),
+            window.frame->command(vxstat::command::generate_report)->statusTip());
+  QTRY_VERIFY(toolbar.tip() != nullptr);
+  EXPECT_GE(clock.elapsed(), vxstat::TipToolBar::show_delay_ms - 50);
+  EXPECT_EQ(toolbar.tip()->text(), "Generate Report");
+  EXPECT_EQ(toolbar.tip()->pos(),
+            button.mapTo(window.frame.get(), button.rect().bottomLeft()) + QPoint(3, 3));
+
+  move_pointer(toolbar, QPoint(toolbar.width() - 2, toolbar.height() / 2));
+  QTRY_VERIFY(toolbar.tip() == nullptr);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+}
+
+TEST(MainFrame, ShowsTheChangedParameterFileAfterActivation) {
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\nTARVIX.CLIENT_REGISTRATION = first\n");
+  auto& level = child<QLabel>(window.frame->sheet(), "1038");
+  EXPECT_EQ(level.text(), "USER");
+
+  window.home.write("user/tarvix.zlk", "TRACE_LEVEL_CLIENT = admin\n");
+  window.frame->activated();
+  EXPECT_EQ(level.text(), "ADMIN");
+  EXPECT_TRUE(child<QPushButton>(window.frame->sheet(), "1022").isEnabled());
+
+  level.setText("untouched");
+  window.frame->activated();
+  EXPECT_EQ(level.text(), "untouched");
+}
+
+TEST(MainFrame, KeepsAPageErrorInTheStatusLineUntilItIsLeft) {
+  test::StatusWindow window("NAMES.DIRECTORY_PATH = (hosts)\n");
+  window.frame->command(naming_details)->trigger();
+  auto& sheet = window.frame->sheet();
+  const QString error = window.program->message(1011);
+
+  sheet.setCurrentIndex(2);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), error);
+  window.frame->statusBar()->showMessage("a command's prompt");
+  window.frame->statusBar()->clearMessage();
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), error);
+
+  sheet.setCurrentIndex(0);
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+}
+
+TEST(SecurityPages, ShowTheInstalledAndSelectedServices) {
+  test::StatusWindow window(
+      "TARVIX.AUTHENTICATION_SERVICES = (secureid, KERBEROS5)\n"
+      "TARVIX.SERVER_AUTHENTICATION = required\n");
+  window.frame->command(security_details)->trigger();
+  auto& sheet = window.frame->sheet();
+  sheet.setCurrentIndex(3);
+  QWidget& page = *sheet.currentWidget();
+
+  auto& installed = child<QListWidget>(page, "1");
+  ASSERT_EQ(installed.count(), 3);  // KERBEROS5 lacks its library
+  EXPECT_EQ(installed.item(0)->text(), "SECUREID");
+  EXPECT_EQ(child<QLabel>(page, "3").text(), window.program->message(50));
+  // Of the two SECUREID entries the later one's library is shown.
+  EXPECT_EQ(child<QLabel>(page, "5").text().toStdString(), window.home.path("lib/libvxxport.so"));
+  EXPECT_EQ(child<QListWidget>(page, "2").item(0)->text(), "SECUREID");
+  EXPECT_EQ(child<QLabel>(page, "4").text(), "REQUIRED");
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), window.program->message(1041));
+}
+
+TEST(TestConnectionDialog, ResolvesTestsAndTracesAsAsked) {
+  test::StatusWindow window;
+  const test::Listener listener;
+  window.home.add_name("live", "(DESCRIPTION=" + listener.address() + "(CONNECT_DATA=(SID=x)))");
+  vxstat::TestConnectionDialog dialog(*window.program, window.frame.get());
+  dialog.show();
+  auto& test_button = child<QPushButton>(dialog, "1042");
+  auto& close = child<QPushButton>(dialog, "2");
+
+  QTest::keyClicks(&child<QLineEdit>(dialog, "1037"), "l");
+  EXPECT_TRUE(test_button.isEnabled() && test_button.isDefault() && !close.isDefault());
+  QTest::keyClick(&child<QLineEdit>(dialog, "1037"), Qt::Key_Backspace);
+  EXPECT_TRUE(!test_button.isEnabled() && close.isDefault());
+
+  QTest::keyClicks(&child<QLineEdit>(dialog, "1037"), "live");
+  child<QCheckBox>(dialog, "1021").setChecked(true);
+  test::click(dialog, "1041");
+  EXPECT_EQ(child<QLabel>(dialog, "1034").text(), "KTPNAMES");
+  EXPECT_THAT(child<QPlainTextEdit>(dialog, "1039").toPlainText().toStdString(),
+              testing::StartsWith("(DESCRIPTION=\n   (ADDRESS=\n"));
+  EXPECT_THAT(child<QLineEdit>(dialog, "1040").text().toStdString(),
+              testing::EndsWith("TSYREPRT.trc"));
+  EXPECT_TRUE(child<QPushButton>(dialog, "1022").isEnabled());
+
+  test::click(dialog, "1042");
+  EXPECT_EQ(child<QLabel>(dialog, "1033").text(), window.program->message(505));
+  child<QCheckBox>(dialog, "1021").setChecked(false);
+  EXPECT_FALSE(child<QPushButton>(dialog, "1022").isEnabled());
+}
+
+TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
+  test::StatusWindow window("TARVIX.CRYPTO_SEED = not-for-others\n");
+  const std::string report = window.home.path("work/TSYREPRT.RPT");
+  vxstat::ReportDialog dialog(*window.program, window.frame.get(),
+                              [&](QWidget*) { return QString::fromStdString(report); });
+  dialog.show();
+  auto& system = child<QCheckBox>(dialog, "1073");
+  EXPECT_FALSE(system.isEnabled() || system.isChecked());
+
+  child<QRadioButton>(dialog, "1040").click();
+  EXPECT_TRUE(system.isEnabled() && system.isChecked());
+  EXPECT_FALSE(child<QCheckBox>(dialog, "1074").isEnabled());
+  EXPECT_FALSE(child<QCheckBox>(dialog, "1075").isEnabled());  // nothing was traced
+  test::click(dialog, "1045");
+
+  const std::string written = window.home.read("work/TSYREPRT.RPT");
+  EXPECT_THAT(written, HasSubstr(window.program->config.message(127)));
+  EXPECT_THAT(written, HasSubstr(window.home.path("network/admin/tarvix.zlk") + "\n"));
+  EXPECT_THAT(written, HasSubstr("TARVIX.CRYPTO_SEED = ********"));
+  EXPECT_THAT(written, testing::Not(HasSubstr("not-for-others")));
+}
+
+TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\n");
+  const std::string pdf = window.home.path("work/report.pdf");
+  window.program->printer->setOutputFormat(QPrinter::PdfFormat);
+  window.program->printer->setOutputFileName(QString::fromStdString(pdf));
+  vxstat::ReportDialog dialog(*window.program, window.frame.get());
+  dialog.show();
+  child<QRadioButton>(dialog, "1039").click();
+
+  test::on_next_dialog([](QDialog& print) { test::click(print, "2"); });
+  test::click(dialog, "1045");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  test::on_next_dialog([](QDialog& print) {
+    child<QCheckBox>(print, "1048").setChecked(true);
+    child<QLineEdit>(print, "1059").setText("Dana Reyes");
+    print.accept();
+  });
+  test::click(dialog, "1045");
+
+  const std::string text = pdf_text(pdf);
+  EXPECT_THAT(text, HasSubstr("Dana Reyes"));
+  EXPECT_THAT(text, HasSubstr(window.program->config.message(153)));
+  EXPECT_THAT(text, HasSubstr(window.program->config.message(127)));
+  EXPECT_THAT(text, HasSubstr("\f"));  // the report begins on a page after the cover
+  ASSERT_NE(text.find("Dana Reyes"), std::string::npos);
+  EXPECT_LT(text.find("Dana Reyes"), text.find(window.program->config.message(109)));
+  // The system parameter file, checked by default, comes after the report in the same file.
+  const auto report_end = text.find(window.program->config.message(114));
+  const auto appended = text.find(window.home.path("network/admin/tarvix.zlk"), report_end);
+  EXPECT_NE(report_end, std::string::npos);
+  EXPECT_NE(appended, std::string::npos);
+}
+
+/// Replaces the editor by a script that writes its argument count and arguments to work/args.
+void fake_editor(const test::Home& home) {
+  home.remove("bin/vxe");
+  home.write("bin/vxe", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
+  std::filesystem::permissions(home.path("bin/vxe"), std::filesystem::perms::owner_all);
+}
+
+TEST(EditorLaunch, OffersTheFilesThatExistAndPassesThePathAsOneArgument) {
+  test::StatusWindow window("TRACE_LEVEL_CLIENT = user\n");
+  fake_editor(window.home);
+  vxstat::EditorLaunchDialog dialog(*window.program, window.frame.get());
+  EXPECT_TRUE(child<QRadioButton>(dialog, "1077").isEnabled());
+  EXPECT_FALSE(child<QRadioButton>(dialog, "1078").isEnabled());
+  EXPECT_EQ(dialog.choice(), vxstat::EditorLaunchDialog::system_file);
+
+  ASSERT_TRUE(vxstat::launch_editor(*window.program, nullptr, dialog.choice()));
+  QTRY_VERIFY(!window.home.read("work/args").empty());
+  EXPECT_EQ(window.home.read("work/args"),
+            "1|" + window.home.path("network/admin/tarvix.zlk") + "|");
+
+  window.home.remove("work/args");
+  ASSERT_TRUE(
+      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::other_file));
+  QTRY_VERIFY(!window.home.read("work/args").empty());
+  EXPECT_EQ(window.home.read("work/args"), "0|");
+}
+
+TEST(EditorLaunch, ShowsAStartThatFails) {
+  test::StatusWindow window;
+  window.home.remove("bin/vxe");
+  QString warning;
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    box.accept();
+  });
+
+  EXPECT_FALSE(
+      vxstat::launch_editor(*window.program, nullptr, vxstat::EditorLaunchDialog::other_file));
+  EXPECT_THAT(warning.toStdString(), testing::StartsWith(window.program->config.message(511)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileViewer, ShowsTheHeadOfALongFileAndTellsWhyAFileCannotBeShown) {
+  test::StatusWindow window;
+  window.home.write("work/long.trc", std::string(40000, 'x'));
+  QString shown;
+  QString warning;
+
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    test::on_next_dialog([&](QDialog& viewer) {
+      shown = child<QPlainTextEdit>(viewer, "1046").toPlainText();
+      viewer.reject();
+    });
+    box.accept();
+  });
+  vxstat::FileViewerDialog viewer(*window.program, window.home.path("work/long.trc"), nullptr);
+  EXPECT_EQ(viewer.show_file(), 0);
+  EXPECT_EQ(warning, window.program->message(1043));
+  EXPECT_EQ(shown.size(), static_cast<qsizetype>(vxstat::FileViewerDialog::shown_bytes));
+
+  test::on_next_dialog([&](QDialog& box) {
+    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    box.accept();
+  });
+  vxstat::FileViewerDialog missing(*window.program, window.home.path("work/none.trc"), nullptr);
+  EXPECT_EQ(missing.show_file(), 1004);
+  EXPECT_EQ(warning, window.program->message(1004));
+}
+
+TEST(FaxHeader, KeepsTheAddressesFromRunToRunButNotTheSubject) {
+  test::StatusWindow window;
+  {
+    vxstat::FaxHeader first(*window.program);
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::support_company], window.program->message(153));
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::support_department], window.program->message(155));
+    EXPECT_EQ(first.fields[vxstat::FaxHeader::client_name], "");
+    first.fields[vxstat::FaxHeader::client_name] = "Branch 7";
+    first.fields[vxstat::FaxHeader::support_company] = "";
+    first.fields[vxstat::FaxHeader::subject] = "a subject";
+  }
+  const vxstat::FaxHeader second(*window.program);
+
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::client_name], "Branch 7");
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::support_company], "");
+  EXPECT_EQ(second.fields[vxstat::FaxHeader::subject], "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resources, AreFoundByTheLanguageOfTheInstallation) {
+  const test::Home home;
+
+  EXPECT_EQ(vxstat::library_path("network", "resource", "vxstr", true),
+            home.path("network/resource/libvxstren.so"));
+  EXPECT_TRUE(vxstat::Resources::load(home.path("network/resource/libvxstren.so")));
+
+  home.write("network/resource/language", "de\n");
+  const auto german = vxstat::library_path("network", "resource", "vxstr", true);
+  EXPECT_EQ(german, home.path("network/resource/libvxstrde.so"));
+  EXPECT_FALSE(vxstat::Resources::load(german.value_or("")));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "vxstat/window/pages.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "vxstat/core/report.h"
+#include "vxstat/window/dialogs.h"
+#include "vxstat/window/program.h"
+
+namespace vxstat {
+namespace {
+
+constexpr int general_dialog = 104;
+constexpr int naming_dialog = 108;
+constexpr int protocol_dialog = 114;
+constexpr int security_dialog = 113;
+
+QLabel* named_label(const QString& text, int id) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QString::number(id));
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QListWidget* named_list(int id) {
+  auto* list = new QListWidget;
+  list->setObjectName(QString::number(id));
+  return list;
+}
+
+QString text_of(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+GeneralPage::GeneralPage(Program& program, QWidget* parent) : SheetPage(parent), program_(program) {
+  const Resources& texts = program.resources;
+  setObjectName(QString::number(general_dialog));
+  auto* layout = new QGridLayout(this);
+  // The edits 1032 to 1035 with their View buttons 1020, 1022, 1021 and 1029.
+  constexpr int edits[] = {1032, 1033, 1034, 1035};
+  constexpr int buttons[] = {1020, 1022, 1021, 1029};
+  for (int row = 0; row < 4; ++row) {
+    auto* path = new QLineEdit;
+    path->setReadOnly(true);
+    path->setObjectName(QString::number(edits[row]));
+    path->setMinimumWidth(360);
+    auto* view = new QPushButton(texts.text(general_dialog, 1020));
+    view->setObjectName(QString::number(buttons[row]));
+    layout->addWidget(new QLabel(texts.text(general_dialog, row + 1)), row, 0);
+    layout->addWidget(path, row, 1);
+    layout->addWidget(view, row, 2);
+    rows_[row] = {path, view};
+    connect(view, &QPushButton::clicked, this,
+            [this, path] { view_file(program_, this, path->text().toStdString()); });
+  }
+  registered_as_ = named_label({}, 1037);
+  trace_level_ = named_label({}, 1038);
+  layout->addWidget(new QLabel(texts.text(general_dialog, 5)), 4, 0);
+  layout->addWidget(registered_as_, 4, 1, 1, 2);
+  layout->addWidget(new QLabel(texts.text(general_dialog, 6)), 5, 0);
+  layout->addWidget(trace_level_, 5, 1, 1, 2);
+  layout->setRowStretch(6, 1);
+}
+
+void GeneralPage::set_up() {
+  const ClientConfig& config = program_.config;
+  const ClientFile* files[] = {&config.system_file(), &config.local_file(), &config.log_file(),
+                               &config.trace_file()};
+  for (int row = 0; row < 4; ++row) {
+    rows_[row].path->setText(text_of(files[row]->path));
+    rows_[row].path->setCursorPosition(0);
+    rows_[row].view->setEnabled(files[row]->exists);
+  }
+  registered_as_->setText(text_of(config.value("TARVIX.CLIENT_REGISTRATION")));
+  trace_level_->setText(text_of(config.trace_level()));
+}
+
+void GeneralPage::activate() { program_.set_status_text({}); }
+
+ProtocolPage::ProtocolPage(Program& program, QWidget* parent)
+    : SheetPage(parent), program_(program) {
+  const Resources& texts = program.resources;
+  setObjectName(QString::number(protocol_dialog));
+  auto* layout = new QGridLayout(this);
+  installed_ = named_list(1026);
+  library_ = named_label(texts.text(protocol_dialog, 1028), 1028);
+  version_ = named_label({}, 1029);
+  layout->addWidget(new QLabel(texts.text(protocol_dialog, 1)), 0, 0);
+  layout->addWidget(installed_, 1, 0, 3, 1);
+  layout->addWidget(new QLabel(texts.text(protocol_dialog, 2)), 1, 1);
+  layout->addWidget(library_, 2, 1);
+  layout->addWidget(version_, 3, 1);
+  layout->setColumnStretch(1, 1);
+  connect(installed_, &QListWidget::currentRowChanged, this, &ProtocolPage::show_details);
+}
+
+void ProtocolPage::set_up() {
+  installed_->clear();
+  for (const ServiceEntry& entry : program_.services.protocols.entries) {
+    installed_->addItem(text_of(service_label(program_.config, protocol_codes(), entry.name)));
+  }
+  if (installed_->count() > 0) installed_->setCurrentRow(0);
+  show_details();
+}
+
+void ProtocolPage::show_details() {
+  const int row = installed_->currentRow();
+  const auto& entries = program_.services.protocols.entries;
+  if (row < 0 || row >= static_cast<int>(entries.size())) return;
+  library_->setText(text_of(entries[static_cast<std::size_t>(row)].library_path));
+  version_->setText(text_of(entries[static_cast<std::size_t>(row)].version));
+}
+
+ServiceListPage::ServiceListPage(Program& program, QWidget* parent)
+    : SheetPage(parent), program_(program), family_(nullptr), services_(program.services.naming) {
+  build(naming_dialog);
+}
+
+ServiceListPage::ServiceListPage(Program& program, const SecurityFamily& family, QWidget* parent)
+    : SheetPage(parent),
+      program_(program),
+      family_(&family),
+      services_(program.services.security(family.kind)) {
+  build(security_dialog);
+}
+
+void ServiceListPage::build(int dialog) {
+  const Resources& texts = program_.resources;
+  setObjectName(family_ ? QString::fromUtf8(family_->caption.data(),
+                                            static_cast<int>(family_->caption.size()))
+                        : QString::number(naming_dialog));
+  auto* layout = new QGridLayout(this);
+  installed_ = named_list(family_ ? 1 : 1006);
+  selected_ = named_list(family_ ? 2 : 1007);
+  selected_->setEnabled(false);
+  description_ = named_label(texts.text(dialog, family_ ? 5 : 1008), family_ ? 3 : 1008);
+  description_->setWordWrap(true);
+  layout->addWidget(new QLabel(texts.text(dialog, 1)), 0, 0);
+  layout->addWidget(installed_, 1, 0);
+  layout->addWidget(new QLabel(texts.text(dialog, 2)), 0, 1);
+  layout->addWidget(selected_, 1, 1);
+  auto* details = new QFormLayout;
+  details->addRow(texts.text(dialog, 3), description_);
+  if (family_ != nullptr) {
+    level_ = named_label({}, 4);
+    details->addRow(QString::fromUtf8(family_->level_label.data(),
+                                      static_cast<int>(family_->level_label.size())),
+                    level_);
+    if (family_->kind == SecurityKind::authentication) {
+      library_ = named_label(texts.text(dialog, 6), 5);
+      version_ = named_label({}, 6);
+      details->addRow(texts.text(dialog, 4), library_);
+      details->addRow(QString(), version_);
+    }
+  }
+  layout->addLayout(details, 2, 0, 1, 2);
+  connect(installed_, &QListWidget::currentRowChanged, this, &ServiceListPage::show_details);
+}
+
+void ServiceListPage::set_up() {
+  const std::string_view key = family_ ? family_->selection_key : "NAMES.DIRECTORY_PATH";
+  const int not_installed = family_ ? family_->not_installed : msg::naming_not_installed;
+  selected_->clear();
+  for (const std::string& name :
+       selected_services(program_.config, key, services_, not_installed)) {
+    selected_->addItem(text_of(name));
+  }
+  installed_->clear();
+  for (const ServiceEntry& entry : services_.entries) {
+    if (entry.installed) installed_->addItem(text_of(entry.name));
+  }
+  if (level_ != nullptr) level_->setText(text_of(program_.config.value(family_->level_key)));
+  if (installed_->count() > 0) installed_->setCurrentRow(0);
+  show_details();
+  if (isVisible()) activate();
+}
+
+void ServiceListPage::activate() {
+  if (!services_.error.empty()) program_.set_status_text(text_of(services_.error));
+}
+
+void ServiceListPage::deactivate() {
+  if (!services_.error.empty()) program_.set_status_text({});
+}
+
+void ServiceListPage::show_details() {
+  const QListWidgetItem* item = installed_->currentItem();
+  if (item == nullptr) return;
+  const std::string name = item->text().toStdString();
+  const auto codes = family_ ? family_->codes : naming_codes();
+  description_->setText(text_of(service_label(program_.config, codes, name)));
+  if (library_ == nullptr) return;
+  library_->clear();
+  version_->clear();
+  for (const ServiceEntry& entry : services_.entries) {
+    if (entry.name != name) continue;  // the last one of the same name wins
+    library_->setText(text_of(entry.library_path));
+    version_->setText(text_of(entry.version));
+  }
+}
+
+void view_file(Program& program, QWidget* parent, const std::string& path) {
+  FileViewerDialog viewer(program, path, parent);
+  (void)viewer.show_file();
+}
+
+}  // namespace vxstat

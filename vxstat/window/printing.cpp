@@ -1,0 +1,200 @@
+#include "vxstat/window/printing.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/print_job.h"
+#include "gui/profile.h"
+#include "vxstat/core/report.h"
+#include "vxstat/window/program.h"
+
+namespace vxstat {
+namespace {
+
+constexpr int print_dialog = 110;
+constexpr char section[] = "FaxHeader";
+
+/// The profile key of a kept field, the message of its default, its control and its label's
+/// message on the cover page.
+struct FieldRow {
+  const char* key;
+  int default_message;  ///< 0: empty
+  int control;
+  int cover_label;
+};
+
+constexpr std::array<FieldRow, FaxHeader::field_count> field_rows = {{
+    {"Support Department", 155, 1061, 154},
+    {"Support Company", 153, 1060, 152},
+    {"Support Persons Name", 0, 1059, 150},
+    {"Support Fax Number", 0, 1067, 166},
+    {"Client Name", 0, 1043, 156},
+    {"Client Support ID", 0, 1047, 158},
+    {"Client Phone Number", 0, 1046, 160},
+    {"Client Fax Number", 0, 1045, 162},
+    {"", 0, 1050, 164},
+    {"", 0, 1052, 168},
+}};
+
+/// The order of the cover page, with the "from" block after a blank line.
+constexpr FaxHeader::Field cover_order[] = {
+    FaxHeader::support_name, FaxHeader::support_company, FaxHeader::support_department,
+    FaxHeader::support_fax,  FaxHeader::client_name,     FaxHeader::client_support_id,
+    FaxHeader::client_phone, FaxHeader::client_fax,      FaxHeader::subject,
+    FaxHeader::comment};
+constexpr int from_block = 4;
+
+constexpr char program_name[] = "vxstat";
+
+void print_cover(const Program& program, gui::PrintJob& job, const FaxHeader& header) {
+  int y = job.lines_per_page() / 3 * job.line_height();
+  for (int index = 0; index < static_cast<int>(std::size(cover_order)); ++index) {
+    if (index == from_block) y += job.line_height();
+    const FaxHeader::Field field = cover_order[index];
+    job.write(10, y, program.message(field_rows[field].cover_label));
+    job.write(25, y, header.fields[field]);
+    y += job.line_height();
+  }
+}
+
+}  // namespace
+
+FaxHeader::FaxHeader(const Program& program) {
+  const gui::Profile profile(program_name);
+  for (int field = 0; field < kept_fields; ++field) {
+    const FieldRow& row = field_rows[field];
+    const QString fallback = row.default_message != 0 ? program.message(row.default_message) : "";
+    fields[field] = profile.read(section, row.key, fallback);
+  }
+}
+
+FaxHeader::~FaxHeader() {
+  gui::Profile profile(program_name);
+  for (int field = 0; field < kept_fields; ++field) {
+    profile.write(section, field_rows[field].key, fields[field]);
+  }
+  // A profile that cannot be written loses this run's addresses; there is nobody left to tell.
+  (void)profile.save();
+}
+
+FaxPrintDialog::FaxPrintDialog(const Program& program, FaxHeader& header, QWidget* parent)
+    : QDialog(parent), header_(header) {
+  const Resources& texts = program.resources;
+  setWindowTitle(texts.text(print_dialog, 0));
+  auto* layout = new QVBoxLayout(this);
+  auto* printer = new QFormLayout;
+  auto* printer_name = new QLabel(header.printer_name);
+  printer_name->setObjectName("1049");
+  printer->addRow(texts.text(print_dialog, 1), printer_name);
+  layout->addLayout(printer);
+  include_ = new QCheckBox(texts.text(print_dialog, 1048));
+  include_->setObjectName("1048");
+  layout->addWidget(include_);
+  details_ = new QGroupBox(texts.text(print_dialog, 1051));
+  auto* form = new QFormLayout(details_);
+  for (const FaxHeader::Field field : cover_order) {
+    auto* edit = new QLineEdit(header.fields[field]);
+    edit->setObjectName(QString::number(field_rows[field].control));
+    form->addRow(texts.text(print_dialog, field_rows[field].control), edit);
+    edits_[field] = edit;
+  }
+  layout->addWidget(details_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Every showing starts without the cover page, whatever was chosen before.
+  connect(include_, &QCheckBox::toggled, this, &FaxPrintDialog::apply_include);
+  apply_include();
+}
+
+void FaxPrintDialog::apply_include() { details_->setVisible(include_->isChecked()); }
+
+void FaxPrintDialog::accept() {
+  for (int field = 0; field < FaxHeader::field_count; ++field) {
+    header_.fields[field] = edits_[field]->text();
+  }
+  header_.include_cover = include_->isChecked();
+  QDialog::accept();
+}
+
+PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource* const> sources,
+                         bool offer_dialog, const QString& title) {
+  QPrinter& printer = *program.printer;
+  FaxHeader& header = *program.fax;
+  header.fields[FaxHeader::subject] = title;
+  bool cover = false;
+  if (offer_dialog) {
+    header.printer_name =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    FaxPrintDialog dialog(program, header, parent);
+    if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
+    cover = header.include_cover;
+  }
+
+  gui::PrintJob job(printer);
+  if (!job.ok()) {
+    program.show_message(parent, program.message(msg::report_not_printed));
+    return PrintOutcome::failed;
+  }
+  bool sheet_ok = true;
+  if (cover) {
+    sheet_ok = job.begin_page();
+    print_cover(program, job, header);
+  }
+  for (LineSource* source : sources) {
+    source->set_lines_per_page(static_cast<std::size_t>(job.lines_per_page()));
+    while (sheet_ok && source->next_page()) {
+      sheet_ok = job.begin_page();
+      int y = job.line_height();
+      while (sheet_ok && source->has_more_lines_on_page()) {
+        job.write(5, y, QString::fromStdString(source->next_line()));
+        y += job.line_height();
+      }
+    }
+  }
+  if (!job.finish() || !sheet_ok) {
+    program.show_message(parent, program.message(msg::report_not_printed));
+    return PrintOutcome::failed;
+  }
+  return PrintOutcome::printed;
+}
+
+PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
+                          const std::vector<std::string>& appended) {
+  std::vector<FileLines> files;
+  for (const std::string& path : appended) {
+    int message = 0;
+    if (auto lines = FileLines::open(path, message)) {
+      files.push_back(std::move(*lines));
+    } else {
+      program.show_message(parent, program.message(message) + "\n" + QString::fromStdString(path));
+    }
+  }
+  std::vector<LineSource*> sources = {&report};
+  for (FileLines& file : files) sources.push_back(&file);
+  return print_lines(program, parent, sources, true, program.message(msg::report_title));
+}
+
+PrintOutcome print_file(Program& program, QWidget* parent, const std::string& path) {
+  int message = 0;
+  auto lines = FileLines::open(path, message);
+  if (!lines) {
+    program.show_message(parent, program.message(message));
+    return PrintOutcome::failed;
+  }
+  LineSource* const source = &*lines;
+  return print_lines(program, parent, std::span(&source, 1), false, {});
+}
+
+}  // namespace vxstat
