@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/support/names_server.h"
@@ -36,15 +37,22 @@ TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
   start();
   ASSERT_EQ(init(), 0) << vxutil_err_format(*context);
   EXPECT_EQ(output,
-            "Protocol              names protocol 5\n"
-            "Version               Tarvix names server for tests 1.0.0\n");
+            "Protocol                        names protocol 5\n"
+            "Version                         Tarvix names server for tests 1.0.0\n");
 
+  // Every variable of the subtree with its label, and the walk ends at the first one beyond it.
   ASSERT_EQ(send(22), 0) << vxutil_err_format(*context);
-  EXPECT_THAT(output, testing::StartsWith("Version               Tarvix names server"));
-  EXPECT_THAT(output, HasSubstr("Up for                "));
-  EXPECT_THAT(output, HasSubstr("Answers for others    on\n"));
-  EXPECT_THAT(output, testing::EndsWith("Log file              names.log\n"))
-      << "the walk ends at the first variable beyond the subtree";
+  EXPECT_THAT(output, testing::ContainsRegex("\nUp for                          [^\n]+\n"));
+  EXPECT_EQ(std::regex_replace(output, std::regex("Up for [^\n]*\n"), ""),
+            "Version                         Tarvix names server for tests 1.0.0\n"
+            "Protocol                        names protocol 5\n"
+            "Answers for others              on\n"
+            "Cache save interval             1 hour\n"
+            "Statistics reset interval       1 day\n"
+            "Statistics log interval         never\n"
+            "Trace level                     0\n"
+            "Trace file                      names.trc\n"
+            "Log file                        names.log\n");
 
   ASSERT_EQ(send(23), 0);
   EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
@@ -54,7 +62,7 @@ TEST_F(NamesControl, EndsTheStatusWalkWhereTheServerDoesNotMoveOn) {
   start({.snmp_stuck = true});
   ASSERT_EQ(init(), 0);
   ASSERT_EQ(send(22), 0);
-  EXPECT_EQ(output, "Version               Tarvix names server for tests 1.0.0\n");
+  EXPECT_EQ(output, "Version                         Tarvix names server for tests 1.0.0\n");
 }
 
 TEST_F(NamesControl, SetsAndReadsTheSettingsOfANamesServer) {

@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/support/home.h"
+#include "vxctl/names/names_mib.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 
@@ -171,6 +173,41 @@ TEST_F(ValueText, PrintsALabelWithItsValueAndNeverPastTheOutput) {
   const nmp_variable long_text = value(nmp_octet_string, 0, std::string(3000, 'x'));
   nncc_print_labelled(context, units, output, &long_text, slot(nmp_flag_text, 990));
   EXPECT_EQ(output.length(), vxctl::output_room - 1);
+}
+
+TEST_F(ValueText, LabelsEveryVariableOfTheTableInOneColumn) {
+  ASSERT_EQ(vxutil_msg_register(context, 20, "NETWORK", "NNL"), 0);
+  constexpr std::size_t column = 32;
+  std::size_t labelled = 0;
+  for (const nmp_mib_row& row : nmp_mib_rows()) {
+    if (row.statistic_id == 0) continue;
+    ++labelled;
+    // A value of the row's own kind, and how it must read after its label.
+    nmp_variable binding = value(row.syntax, 4242);
+    std::string shown = "4242";
+    if ((row.flags & nmp_flag_yes_no) != 0) {
+      shown = "on";
+    } else if (row.syntax == nmp_number) {
+      binding.number = static_cast<std::uint32_t>(-7);
+      shown = "-7";
+    } else if (row.syntax == nmp_time_ticks) {
+      binding.number = 150;
+      shown = "1.50 seconds";
+    } else if (row.syntax == nmp_octet_string) {
+      binding.octets = "names.trc";
+      shown = "names.trc";
+    }
+    vxctl::Output output;
+    nncc_print_labelled(context, units, output, &binding, slot(row.flags, row.statistic_id));
+    const std::string line = output.text();
+    SCOPED_TRACE(line);
+    ASSERT_GT(line.size(), column) << row.statistic_id;
+    EXPECT_NE(line[0], ' ');
+    EXPECT_EQ(line.find("statistic "), std::string::npos) << row.statistic_id;
+    EXPECT_EQ(line.substr(column), shown + "\n") << row.statistic_id;
+    EXPECT_EQ(line[column - 1], ' ');
+  }
+  EXPECT_EQ(labelled, 162u);  // all rows but the root, the up-time and the two tables' heads
 }
 
 }  // namespace
