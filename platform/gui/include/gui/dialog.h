@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "gui/dialog_template.h"
 
@@ -24,6 +25,7 @@ template <class Widget>
 Widget* control(QWidget& parent, int id) {
   const QString name = QString::number(id);
   if (auto* found = parent.findChild<Widget*>(name)) return found;
+  qWarning("control %d is missing from the template of its dialog", id);
   auto* made = new Widget(&parent);
   made->setObjectName(name);
   made->hide();
