@@ -69,7 +69,6 @@ struct SecurityFamily {
   std::string_view caption;
   std::string_view table_export;
   std::string_view count_export;
-  std::string_view level_label;
   std::string_view level_key;
   std::string_view selection_key;
   int exports_missing;

@@ -348,4 +348,28 @@ TEST(Resources, AreFoundByTheLanguageOfTheInstallation) {
   EXPECT_FALSE(vxstat::Resources::load(german.value_or("")));
 }
 
+TEST(Resources, HoldTheLayoutsOfTheDialogs) {
+  test::StatusWindow window;
+  const auto moved = vxstat::Resources::load(VXSTR_MOVED_PATH);
+  ASSERT_TRUE(moved);
+  vxstat::Program program(*window.config, *moved, vxstat::ServiceLibraries::installed());
+
+  vxstat::EditorLaunchDialog launch(program, nullptr);
+  launch.show();
+  const auto& other = child<QRadioButton>(launch, "1079");
+  const auto& system = child<QRadioButton>(launch, "1077");
+  EXPECT_EQ(other.text(), "Other");
+  EXPECT_EQ(other.y(), system.y());
+  EXPECT_LT(other.x(), system.x());
+  // The choice that the library lacks is there for the program but not shown.
+  EXPECT_TRUE(child<QRadioButton>(launch, "1078").isHidden());
+  EXPECT_EQ(launch.choice(), vxstat::EditorLaunchDialog::system_file);
+
+  // A dialog that the library lacks comes up empty, and its controls still work.
+  vxstat::TestConnectionDialog test(program, nullptr);
+  EXPECT_TRUE(test.windowTitle().isEmpty());
+  QTest::keyClicks(&child<QLineEdit>(test, "1037"), "live");
+  EXPECT_TRUE(child<QPushButton>(test, "1042").isEnabled());
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-/* The resource library of the status reporter: its strings, the texts of its dialogs, its menu
- * and its toolbar images, one library for each language (network/resource/libvxstrLANG.so). The
- * program loads it at its start and does not run without it. */
+/* The resource library of the status reporter: its strings, its dialogs and their texts, its
+ * menu and its toolbar images, one library for each language (network/resource/libvxstrLANG.so).
+ * The program loads it at its start and does not run without it. */
 #pragma once
 
 #include <stdint.h>
@@ -30,4 +30,9 @@ const char* const* vxstr_image(uint16_t index);
 
 #ifdef __cplusplus
 }
+
+#include "gui/dialog_template.h"
+
+/** The layouts of the dialogs and pages, ended by one whose id is 0. */
+extern "C" const gui::DialogTemplate vxstr_dialogs[];
 #endif

@@ -2,13 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,8 +10,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
+#include "gui/dialog.h"
 #include "gui/home.h"
 #include "system/files.h"
 #include "vxstat/core/report.h"
@@ -38,40 +32,17 @@ constexpr int launch_dialog = 116;
 constexpr int file_too_long = 1043;
 constexpr int editor_not_started = 511;
 
-template <class Widget, class... Arguments>
-Widget* named(int id, Arguments&&... arguments) {
-  auto* widget = new Widget(std::forward<Arguments>(arguments)...);
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
-
-QPlainTextEdit* read_only_text(int id, const QString& text) {
-  auto* edit = named<QPlainTextEdit>(id, text);
-  edit->setReadOnly(true);
-  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  return edit;
-}
-
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 FileViewerDialog::FileViewerDialog(Program& program, std::string path, QWidget* parent)
     : QDialog(parent), program_(program), path_(std::move(path)) {
-  setWindowTitle(program.resources.text(file_viewer_dialog, 0) + " - " + text_of(path_));
-  auto* layout = new QVBoxLayout(this);
-  text_ = read_only_text(1046, {});
-  layout->addWidget(text_);
-  auto* buttons = new QDialogButtonBox;
-  auto* print = named<QPushButton>(1047, program.resources.text(file_viewer_dialog, 1047));
-  auto* close = named<QPushButton>(1, program.resources.text(file_viewer_dialog, 1));
-  buttons->addButton(print, QDialogButtonBox::ActionRole);
-  buttons->addButton(close, QDialogButtonBox::RejectRole);
-  connect(print, &QPushButton::clicked, this, [this] { (void)print_file(program_, this, path_); });
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
-  resize(760, 460);
+  program.resources.build(*this, file_viewer_dialog);
+  setWindowTitle(windowTitle() + " - " + text_of(path_));
+  text_ = gui::control<QPlainTextEdit>(*this, 1046);
+  connect(gui::control<QPushButton>(*this, 1047), &QPushButton::clicked, this,
+          [this] { (void)print_file(program_, this, path_); });
 }
 
 int FileViewerDialog::show_file() {
@@ -94,75 +65,29 @@ int FileViewerDialog::show_file() {
 
 ReportViewerDialog::ReportViewerDialog(const Program& program, const QString& text, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(program.resources.text(viewer_dialog, 0));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(read_only_text(1000, text));
-  auto* buttons = new QDialogButtonBox;
-  auto* close = named<QPushButton>(1, program.resources.text(viewer_dialog, 1));
-  buttons->addButton(close, QDialogButtonBox::RejectRole);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(buttons);
-  resize(680, 520);
+  program.resources.build(*this, viewer_dialog);
+  gui::control<QPlainTextEdit>(*this, 1000)->setPlainText(text);
 }
 
 TestConnectionDialog::TestConnectionDialog(Program& program, QWidget* parent)
     : QDialog(parent), program_(program) {
-  const Resources& texts = program.resources;
-  const auto text = [&](int control) { return texts.text(test_dialog, control); };
-  setWindowTitle(text(0));
-  auto* layout = new QGridLayout(this);
-  name_ = named<QLineEdit>(1037);
-  from_label_ = named<QLabel>(1064, text(1064));
-  from_ = named<QLabel>(1034);
-  to_label_ = named<QLabel>(1065, text(1065));
-  to_ = read_only_text(1039, {});
-  to_->setMinimumSize(420, 160);
-  trace_ = named<QCheckBox>(1021, text(1021));
-  trace_label_ = named<QLabel>(1035, text(1035));
-  trace_file_ = named<QLineEdit>(1040);
-  trace_file_->setReadOnly(true);
-  view_trace_ = named<QPushButton>(1022, text(1022));
-  log_label_ = named<QLabel>(1036, text(1036));
-  log_file_ = named<QLineEdit>(1044);
-  log_file_->setReadOnly(true);
-  view_log_ = named<QPushButton>(1024, text(1022));
-  resolve_ = named<QPushButton>(1041, text(1041));
-  test_ = named<QPushButton>(1042, text(1042));
-  close_ = named<QPushButton>(2, text(2));
-  warning_ = named<QLabel>(1033, text(1033));
-  warning_->setWordWrap(true);
-  warning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-  layout->addWidget(new QLabel(text(1)), 0, 0);
-  layout->addWidget(name_, 0, 1, 1, 2);
-  layout->addWidget(from_label_, 1, 0);
-  layout->addWidget(from_, 1, 1, 1, 2);
-  layout->addWidget(to_label_, 2, 0, Qt::AlignTop);
-  layout->addWidget(to_, 2, 1, 1, 2);
-  auto* tracing = new QGroupBox;
-  auto* trace_layout = new QGridLayout(tracing);
-  trace_layout->addWidget(trace_, 0, 0, 1, 3);
-  trace_layout->addWidget(trace_label_, 1, 0);
-  trace_layout->addWidget(trace_file_, 1, 1);
-  trace_layout->addWidget(view_trace_, 1, 2);
-  trace_layout->addWidget(log_label_, 2, 0);
-  trace_layout->addWidget(log_file_, 2, 1);
-  trace_layout->addWidget(view_log_, 2, 2);
-  layout->addWidget(tracing, 3, 0, 1, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(resolve_);
-  buttons->addWidget(test_);
-  buttons->addStretch();
-  buttons->addWidget(close_);
-  layout->addLayout(buttons, 4, 0, 1, 3);
-  layout->addWidget(warning_, 5, 0, 1, 3);
-
-  for (QWidget* widget : {static_cast<QWidget*>(from_label_), static_cast<QWidget*>(to_label_),
-                          static_cast<QWidget*>(to_), static_cast<QWidget*>(trace_),
-                          static_cast<QWidget*>(resolve_), static_cast<QWidget*>(test_)}) {
-    widget->setEnabled(false);
-  }
-  close_->setDefault(true);
+  program.resources.build(*this, test_dialog);
+  name_ = gui::control<QLineEdit>(*this, 1037);
+  from_label_ = gui::control<QLabel>(*this, 1064);
+  from_ = gui::control<QLabel>(*this, 1034);
+  to_label_ = gui::control<QLabel>(*this, 1065);
+  to_ = gui::control<QPlainTextEdit>(*this, 1039);
+  trace_ = gui::control<QCheckBox>(*this, 1021);
+  trace_label_ = gui::control<QLabel>(*this, 1035);
+  trace_file_ = gui::control<QLineEdit>(*this, 1040);
+  view_trace_ = gui::control<QPushButton>(*this, 1022);
+  log_label_ = gui::control<QLabel>(*this, 1036);
+  log_file_ = gui::control<QLineEdit>(*this, 1044);
+  view_log_ = gui::control<QPushButton>(*this, 1024);
+  resolve_ = gui::control<QPushButton>(*this, 1041);
+  test_ = gui::control<QPushButton>(*this, 1042);
+  close_ = gui::control<QPushButton>(*this, 2);
+  warning_ = gui::control<QLabel>(*this, 1033);
   update_trace_controls();
 
   connect(name_, &QLineEdit::textChanged, this, &TestConnectionDialog::name_changed);
@@ -241,30 +166,16 @@ void TestConnectionDialog::test_connection() {
 
 EditorLaunchDialog::EditorLaunchDialog(const Program& program, QWidget* parent)
     : QDialog(parent), group_(new QButtonGroup(this)) {
-  const auto text = [&](int control) { return program.resources.text(launch_dialog, control); };
-  setWindowTitle(text(0));
-  auto* layout = new QVBoxLayout(this);
-  auto* box = new QGroupBox(text(3));
-  auto* choices = new QVBoxLayout(box);
+  program.resources.build(*this, launch_dialog);
   const bool present[] = {program.config.system_file().exists, program.config.local_file().exists,
                           true};
   for (int choice = system_file; choice <= other_file; ++choice) {
-    auto* button = named<QRadioButton>(1077 + choice, text(1077 + choice));
+    auto* button = gui::control<QRadioButton>(*this, 1077 + choice);
     button->setEnabled(present[choice]);
     group_->addButton(button, choice);
-    choices->addWidget(button);
   }
   // The first stays checked even when its file is missing.
   group_->button(system_file)->setChecked(true);
-  layout->addWidget(box);
-  auto* buttons = new QDialogButtonBox;
-  auto* ok = named<QPushButton>(1, text(1));
-  ok->setDefault(true);
-  buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-  buttons->addButton(named<QPushButton>(2, text(2)), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
 }
 
 EditorLaunchDialog::Choice EditorLaunchDialog::choice() const {
@@ -286,48 +197,27 @@ bool launch_editor(const Program& program, QWidget* parent, EditorLaunchDialog::
 
 ReportDialog::ReportDialog(Program& program, QWidget* parent, FileChooser chooser)
     : QDialog(parent), program_(program), chooser_(std::move(chooser)) {
-  const auto text = [&](int control) { return program.resources.text(report_dialog, control); };
-  setWindowTitle(text(0));
+  program.resources.build(*this, report_dialog);
   if (!chooser_) {
-    chooser_ = [text](QWidget* owner) {
+    chooser_ = [filter = program.resources.text(report_dialog, 3)](QWidget* owner) {
       QFileDialog dialog(owner);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setDefaultSuffix("RPT");
-      dialog.setNameFilter(text(3));
+      dialog.setNameFilter(filter);
       dialog.selectFile("TSYREPRT.RPT");
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
       return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
   }
-  auto* layout = new QVBoxLayout(this);
-  auto* groups = new QHBoxLayout;
-  auto* to = new QGroupBox(text(1));
-  auto* to_layout = new QVBoxLayout(to);
   destination_ = new QButtonGroup(this);
-  for (const int id : {1038, 1040, 1039}) {
-    auto* button = named<QRadioButton>(id, text(id));
-    destination_->addButton(button, id);
-    to_layout->addWidget(button);
-  }
+  for (const int id : {1038, 1040, 1039})
+    destination_->addButton(gui::control<QRadioButton>(*this, id), id);
   destination_->button(1038)->setChecked(true);
-  auto* include = new QGroupBox(text(4));
-  auto* include_layout = new QVBoxLayout(include);
   constexpr int boxes[] = {1074, 1073, 1075, 1076};  // in the order they are appended
-  for (int index = 0; index < 4; ++index) {
-    includes_[index] = named<QCheckBox>(boxes[index], text(boxes[index]));
-    include_layout->addWidget(includes_[index]);
-  }
-  groups->addWidget(to);
-  groups->addWidget(include);
-  layout->addLayout(groups);
-  auto* buttons = new QDialogButtonBox;
-  auto* ok = named<QPushButton>(1045, text(1045));
-  ok->setDefault(true);
-  buttons->addButton(ok, QDialogButtonBox::ActionRole);
-  buttons->addButton(named<QPushButton>(2, text(2)), QDialogButtonBox::RejectRole);
-  connect(ok, &QPushButton::clicked, this, &ReportDialog::output);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  for (int index = 0; index < 4; ++index)
+    includes_[index] = gui::control<QCheckBox>(*this, boxes[index]);
+  connect(gui::control<QPushButton>(*this, 1045), &QPushButton::clicked, this,
+          &ReportDialog::output);
   connect(destination_, &QButtonGroup::idClicked, this,
           [this](int id) { offer_includes(id != 1038); });
   offer_includes(false);

@@ -1,13 +1,11 @@
 #include "vxstat/window/pages.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "gui/dialog.h"
 #include "vxstat/core/report.h"
 #include "vxstat/window/dialogs.h"
 #include "vxstat/window/program.h"
@@ -18,53 +16,29 @@ namespace {
 constexpr int general_dialog = 104;
 constexpr int naming_dialog = 108;
 constexpr int protocol_dialog = 114;
-constexpr int security_dialog = 113;
-
-QLabel* named_label(const QString& text, int id) {
-  auto* label = new QLabel(text);
-  label->setObjectName(QString::number(id));
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-QListWidget* named_list(int id) {
-  auto* list = new QListWidget;
-  list->setObjectName(QString::number(id));
-  return list;
-}
+constexpr int checksum_dialog = 111;
+constexpr int encryption_dialog = 112;
+constexpr int authentication_dialog = 113;
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
 GeneralPage::GeneralPage(Program& program, QWidget* parent) : SheetPage(parent), program_(program) {
-  const Resources& texts = program.resources;
+  program.resources.build(*this, general_dialog);
   setObjectName(QString::number(general_dialog));
-  auto* layout = new QGridLayout(this);
   // The edits 1032 to 1035 with their View buttons 1020, 1022, 1021 and 1029.
   constexpr int edits[] = {1032, 1033, 1034, 1035};
   constexpr int buttons[] = {1020, 1022, 1021, 1029};
   for (int row = 0; row < 4; ++row) {
-    auto* path = new QLineEdit;
-    path->setReadOnly(true);
-    path->setObjectName(QString::number(edits[row]));
-    path->setMinimumWidth(360);
-    auto* view = new QPushButton(texts.text(general_dialog, 1020));
-    view->setObjectName(QString::number(buttons[row]));
-    layout->addWidget(new QLabel(texts.text(general_dialog, row + 1)), row, 0);
-    layout->addWidget(path, row, 1);
-    layout->addWidget(view, row, 2);
+    auto* path = gui::control<QLineEdit>(*this, edits[row]);
+    auto* view = gui::control<QPushButton>(*this, buttons[row]);
     rows_[row] = {path, view};
     connect(view, &QPushButton::clicked, this,
             [this, path] { view_file(program_, this, path->text().toStdString()); });
   }
-  registered_as_ = named_label({}, 1037);
-  trace_level_ = named_label({}, 1038);
-  layout->addWidget(new QLabel(texts.text(general_dialog, 5)), 4, 0);
-  layout->addWidget(registered_as_, 4, 1, 1, 2);
-  layout->addWidget(new QLabel(texts.text(general_dialog, 6)), 5, 0);
-  layout->addWidget(trace_level_, 5, 1, 1, 2);
-  layout->setRowStretch(6, 1);
+  registered_as_ = gui::control<QLabel>(*this, 1037);
+  trace_level_ = gui::control<QLabel>(*this, 1038);
 }
 
 void GeneralPage::set_up() {
@@ -84,18 +58,11 @@ void GeneralPage::activate() { program_.set_status_text({}); }
 
 ProtocolPage::ProtocolPage(Program& program, QWidget* parent)
     : SheetPage(parent), program_(program) {
-  const Resources& texts = program.resources;
+  program.resources.build(*this, protocol_dialog);
   setObjectName(QString::number(protocol_dialog));
-  auto* layout = new QGridLayout(this);
-  installed_ = named_list(1026);
-  library_ = named_label(texts.text(protocol_dialog, 1028), 1028);
-  version_ = named_label({}, 1029);
-  layout->addWidget(new QLabel(texts.text(protocol_dialog, 1)), 0, 0);
-  layout->addWidget(installed_, 1, 0, 3, 1);
-  layout->addWidget(new QLabel(texts.text(protocol_dialog, 2)), 1, 1);
-  layout->addWidget(library_, 2, 1);
-  layout->addWidget(version_, 3, 1);
-  layout->setColumnStretch(1, 1);
+  installed_ = gui::control<QListWidget>(*this, 1026);
+  library_ = gui::control<QLabel>(*this, 1028);
+  version_ = gui::control<QLabel>(*this, 1029);
   connect(installed_, &QListWidget::currentRowChanged, this, &ProtocolPage::show_details);
 }
 
@@ -126,39 +93,26 @@ ServiceListPage::ServiceListPage(Program& program, const SecurityFamily& family,
       program_(program),
       family_(&family),
       services_(program.services.security(family.kind)) {
-  build(security_dialog);
+  build(family.kind == SecurityKind::checksum     ? checksum_dialog
+        : family.kind == SecurityKind::encryption ? encryption_dialog
+                                                  : authentication_dialog);
 }
 
 void ServiceListPage::build(int dialog) {
-  const Resources& texts = program_.resources;
+  program_.resources.build(*this, dialog);
   setObjectName(family_ ? QString::fromUtf8(family_->caption.data(),
                                             static_cast<int>(family_->caption.size()))
                         : QString::number(naming_dialog));
-  auto* layout = new QGridLayout(this);
-  installed_ = named_list(family_ ? 1 : 1006);
-  selected_ = named_list(family_ ? 2 : 1007);
-  selected_->setEnabled(false);
-  description_ = named_label(texts.text(dialog, family_ ? 5 : 1008), family_ ? 3 : 1008);
-  description_->setWordWrap(true);
-  layout->addWidget(new QLabel(texts.text(dialog, 1)), 0, 0);
-  layout->addWidget(installed_, 1, 0);
-  layout->addWidget(new QLabel(texts.text(dialog, 2)), 0, 1);
-  layout->addWidget(selected_, 1, 1);
-  auto* details = new QFormLayout;
-  details->addRow(texts.text(dialog, 3), description_);
+  installed_ = gui::control<QListWidget>(*this, family_ ? 1 : 1006);
+  selected_ = gui::control<QListWidget>(*this, family_ ? 2 : 1007);
+  description_ = gui::control<QLabel>(*this, family_ ? 3 : 1008);
   if (family_ != nullptr) {
-    level_ = named_label({}, 4);
-    details->addRow(QString::fromUtf8(family_->level_label.data(),
-                                      static_cast<int>(family_->level_label.size())),
-                    level_);
+    level_ = gui::control<QLabel>(*this, 4);
     if (family_->kind == SecurityKind::authentication) {
-      library_ = named_label(texts.text(dialog, 6), 5);
-      version_ = named_label({}, 6);
-      details->addRow(texts.text(dialog, 4), library_);
-      details->addRow(QString(), version_);
+      library_ = gui::control<QLabel>(*this, 5);
+      version_ = gui::control<QLabel>(*this, 6);
     }
   }
-  layout->addLayout(details, 2, 0, 1, 2);
   connect(installed_, &QListWidget::currentRowChanged, this, &ServiceListPage::show_details);
 }
 

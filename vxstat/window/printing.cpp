@@ -1,15 +1,13 @@
 #include "vxstat/window/printing.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
+#include "gui/dialog.h"
 #include "gui/print_job.h"
 #include "gui/profile.h"
 #include "vxstat/core/report.h"
@@ -86,33 +84,14 @@ FaxHeader::~FaxHeader() {
 
 FaxPrintDialog::FaxPrintDialog(const Program& program, FaxHeader& header, QWidget* parent)
     : QDialog(parent), header_(header) {
-  const Resources& texts = program.resources;
-  setWindowTitle(texts.text(print_dialog, 0));
-  auto* layout = new QVBoxLayout(this);
-  auto* printer = new QFormLayout;
-  auto* printer_name = new QLabel(header.printer_name);
-  printer_name->setObjectName("1049");
-  printer->addRow(texts.text(print_dialog, 1), printer_name);
-  layout->addLayout(printer);
-  include_ = new QCheckBox(texts.text(print_dialog, 1048));
-  include_->setObjectName("1048");
-  layout->addWidget(include_);
-  details_ = new QGroupBox(texts.text(print_dialog, 1051));
-  auto* form = new QFormLayout(details_);
-  for (const FaxHeader::Field field : cover_order) {
-    auto* edit = new QLineEdit(header.fields[field]);
-    edit->setObjectName(QString::number(field_rows[field].control));
-    form->addRow(texts.text(print_dialog, field_rows[field].control), edit);
-    edits_[field] = edit;
+  program.resources.build(*this, print_dialog);
+  gui::control<QLabel>(*this, 1049)->setText(header.printer_name);
+  include_ = gui::control<QCheckBox>(*this, 1048);
+  details_ = gui::control<QGroupBox>(*this, 1051);
+  for (int field = 0; field < FaxHeader::field_count; ++field) {
+    edits_[field] = gui::control<QLineEdit>(*this, field_rows[field].control);
+    edits_[field]->setText(header.fields[field]);
   }
-  layout->addWidget(details_);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   // Every showing starts without the cover page, whatever was chosen before.
   connect(include_, &QCheckBox::toggled, this, &FaxPrintDialog::apply_include);
   apply_include();

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include "gui/dialog.h"
 #include "vxstat/window/printing.h"
 
 namespace vxstat {
@@ -21,7 +22,9 @@ std::optional<Resources> Resources::load(const std::string& path) {
   resources.menu_ = resources.library_.find<std::remove_pointer_t<decltype(menu_)>>("vxstr_menu");
   resources.image_ =
       resources.library_.find<std::remove_pointer_t<decltype(image_)>>("vxstr_image");
-  if (!resources.string_ || !resources.text_ || !resources.menu_ || !resources.image_) {
+  resources.dialogs_ = resources.library_.find<const gui::DialogTemplate>("vxstr_dialogs");
+  if (!resources.string_ || !resources.text_ || !resources.menu_ || !resources.image_ ||
+      !resources.dialogs_) {
     return std::nullopt;
   }
   return resources;
@@ -39,6 +42,13 @@ QString Resources::text(int dialog, int control) const {
 QIcon Resources::image(int index) const {
   const char* const* image = image_(static_cast<std::uint16_t>(index));
   return image != nullptr ? QIcon(QPixmap(image)) : QIcon();
+}
+
+void Resources::build(QWidget& target, int dialog) const {
+  const gui::DialogTemplate* found = dialogs_;
+  while (found->id != 0 && found->id != dialog) ++found;
+  const int texts = found->texts;
+  gui::build_dialog(target, *found, [this, texts](int control) { return text(texts, control); });
 }
 
 Program::Program(ClientConfig& configuration, const Resources& texts,

@@ -30,6 +30,8 @@ class Resources {
   [[nodiscard]] QString text(int dialog, int control) const;
   [[nodiscard]] const vxstr_menu_item* menu() const { return menu_(); }
   [[nodiscard]] QIcon image(int index) const;
+  /// Lays out `target` as dialog or page `dialog`; one that the library lacks stays empty.
+  void build(QWidget& target, int dialog) const;
 
  private:
   explicit Resources(sys::Module library) : library_(std::move(library)) {}
@@ -39,6 +41,7 @@ class Resources {
   decltype(&vxstr_dialog_text) text_ = nullptr;
   decltype(&vxstr_menu) menu_ = nullptr;
   decltype(&vxstr_image) image_ = nullptr;
+  const gui::DialogTemplate* dialogs_ = nullptr;
 };
 
 class FaxHeader;
