@@ -1,8 +1,44 @@
 #include "tests/connect/connect_fixture.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
 #include <vector>
 
+#include "tests/support/child.h"
+
 namespace test {
+namespace {
+
+/// Whether a thread of this process waits in the kernel, as a blocked receive does.
+bool sleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto end_of_name = line.rfind(')');
+  return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
+}
+
+}  // namespace
+
+Connection::InterruptedReceive Connection::break_a_waiting_receive() {
+  std::atomic<std::uint16_t> received = 0;
+  std::atomic<pid_t> receiving = 0;
+  std::thread receiver([&] {
+    receiving = ::gettid();
+    std::string nothing;
+    received = receive(10, nothing);
+  });
+  InterruptedReceive outcome;
+  outcome.waited = eventually([&] { return receiving != 0 && sleeps(receiving); });
+  // The break goes out in any case, so that the receiver ends.
+  outcome.break_result = ZTVCBKQBR(&handle_, 0);
+  receiver.join();
+  outcome.receive_result = received;
+  return outcome;
+}
 
 std::uint16_t Connection::connect(std::string_view descriptor, std::uint16_t flags) {
   std::uint16_t unit = 0;

@@ -26,6 +26,15 @@ class Connection {
   std::string exchange(std::string_view data, std::uint16_t* result = nullptr);
   std::uint16_t disconnect();
 
+  /// What a break from another thread did to a receive that waited in the kernel.
+  struct InterruptedReceive {
+    bool waited = false;               ///< the receive was seen waiting before the break
+    std::uint16_t break_result = 0;    ///< of ZTVCBKQBR
+    std::uint16_t receive_result = 0;  ///< of the receive that the break ended
+  };
+  /// Starts a receive of 10 bytes on a thread of its own, breaks it once it waits, and joins it.
+  InterruptedReceive break_a_waiting_receive();
+
   [[nodiscard]] ztv_handle& handle() { return handle_; }
   [[nodiscard]] const ztv_op_vector& operations() const { return *out_.operations; }
   [[nodiscard]] bool open() const { return handle_.connection != nullptr; }

@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -297,15 +295,6 @@ TEST(Connect, EveryOperationNeedsAnOpenConnection) {
   }
 }
 
-/// Whether a thread of this process waits in the kernel, as a blocked receive does.
-bool sleeps(pid_t thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
-}
-
 TEST(Connect, ABreakEndsABlockedReceiveAndAResetBringsTheDataBack) {
   const test::Home home;
   const Listener listener;
@@ -313,18 +302,11 @@ TEST(Connect, ABreakEndsABlockedReceiveAndAResetBringsTheDataBack) {
   ASSERT_EQ(connection.connect(description(listener.address())), 0);
   ASSERT_EQ(connection.exchange("before"), "before");
 
-  std::atomic<int> received = -1;
-  std::atomic<pid_t> receiving = 0;
-  std::thread receiver([&] {
-    receiving = ::gettid();
-    std::string nothing;
-    received = connection.receive(10, nothing);
-  });
-  ASSERT_TRUE(test::eventually([&] { return receiving != 0 && sleeps(receiving); }));
-  EXPECT_EQ(ZTVCBKQBR(&connection.handle(), 0), 0);
-  receiver.join();
+  const auto interrupted = connection.break_a_waiting_receive();
 
-  EXPECT_EQ(received, ZTV_BREAK);
+  EXPECT_TRUE(interrupted.waited);
+  EXPECT_EQ(interrupted.break_result, 0);
+  EXPECT_EQ(interrupted.receive_result, ZTV_BREAK);
   EXPECT_EQ(ZTVCBKQRS(&connection.handle(), 0), 0);
   EXPECT_EQ(connection.exchange("after the reset"), "after the reset");
 }

@@ -1,11 +1,6 @@
 // A database client's connection to a local server, from the connect interface down, over each
 // path.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <thread>
 
 #include "tests/connect/connect_fixture.h"
 #include "tests/support/child.h"
@@ -16,14 +11,6 @@ namespace {
 
 constexpr std::string_view echo_service =
     "(DESCRIPTION=(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_server))(CONNECT_DATA=(SID=local)))";
-
-bool sleeps(pid_t thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
-}
 
 class LocalConnect : public testing::TestWithParam<const char*> {
  protected:
@@ -38,17 +25,10 @@ TEST_P(LocalConnect, ExchangesDataAndInterruptsAReceiveWithABreak) {
   const std::string large(60000, 'x');
   EXPECT_EQ(connection.exchange(large), large);
 
-  std::atomic<int> received = -1;
-  std::atomic<pid_t> receiving = 0;
-  std::thread receiver([&] {
-    receiving = ::gettid();
-    std::string nothing;
-    received = connection.receive(10, nothing);
-  });
-  ASSERT_TRUE(test::eventually([&] { return receiving != 0 && sleeps(receiving); }));
-  EXPECT_EQ(ZTVCBKQBR(&connection.handle(), 0), 0);
-  receiver.join();
-  EXPECT_EQ(received, ZTV_BREAK);
+  const auto interrupted = connection.break_a_waiting_receive();
+  EXPECT_TRUE(interrupted.waited);
+  EXPECT_EQ(interrupted.break_result, 0);
+  EXPECT_EQ(interrupted.receive_result, ZTV_BREAK);
   EXPECT_EQ(ZTVCBKQRS(&connection.handle(), 0), 0);
   EXPECT_EQ(connection.exchange("after the reset"), "after the reset");
 
