@@ -110,9 +110,10 @@ struct Reaction {
 /// unless `always`), else the full name and the name check, whose answer counts under `counts`.
 std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
                                std::uint16_t counts = 0xFFFF);
-/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`,
-/// otherwise the full name is rebuilt.
-std::int16_t check_zone(const Validation& v, std::uint16_t required);
+/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`
+/// (0xFFFF: always). A zone that is set has the full name rebuilt; so does an unfilled one that
+/// the flags do not require, when `rename_without` says so, which drops the old zone's part.
+std::int16_t check_zone(const Validation& v, std::uint16_t required, bool rename_without = false);
 /// An integer within bounds, reset through the class's slot d when it is not.
 std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t highest,
                          Message message);

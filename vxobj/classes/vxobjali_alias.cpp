@@ -20,7 +20,7 @@ constexpr std::uint32_t links_version = 0x02101007;
 std::int16_t check_name(const Validation& v) {
   return check_simple_name(v, cls::alias, false, VXOBJ_STRICT);
 }
-std::int16_t check_alias_zone(const Validation& v) { return check_zone(v, VXOBJ_STRICT); }
+std::int16_t check_alias_zone(const Validation& v) { return check_zone(v, VXOBJ_STRICT, true); }
 
 std::int16_t check_target_pair(const Validation& v) {
   if (!v.strict()) return 0;

@@ -75,6 +75,25 @@ TEST(NodeClass, TakesTheProfileOfExactlyItsCommunities) {
   EXPECT_EQ(legal(net, alpha, communities), std::vector<Id>{c}) << "not those it has";
 }
 
+TEST(NamedObjects, DropTheOldZoneFromTheirFullNameWhereTheirClassSaysSo) {
+  Network net;
+  const Id sales = net.make_zone("sales", root_zone);
+  const struct {
+    int16_t class_id;
+    const char* after;  // the full name once the zone is cleared and checked without flags
+  } cases[] = {{node_class, "x"}, {37, "x"}, {community_class, "x.sales"}, {40, "x.sales"}};
+  for (const auto& c : cases) {
+    const Id object = _NMONIN(net.store(), c.class_id);
+    net.set_text(object, simple_name, "x");
+    net.set_id(object, zone, sales);
+    ASSERT_EQ(_VXOBJCFULL_NAME(net.store(), c.class_id, object), 0);
+    ASSERT_EQ(net.text(object, full_name), "x.sales");
+    net.set_id(object, zone, vxstore_none_id);
+    EXPECT_EQ(net.validate(object, zone), 0) << c.class_id;
+    EXPECT_EQ(net.text(object, full_name), c.after) << c.class_id;
+  }
+}
+
 TEST(ProfileClass, NamesTheProfileOfANewCommunityUniquely) {
   Network net;
   const Id east = net.make_zone("east", root_zone);
