@@ -268,6 +268,26 @@ TEST(RegionClass, TakesInTheNamesServersOfLocalZones) {
   EXPECT_EQ(net.ids(5, 2125), std::vector<Id>{server});
 }
 
+TEST(RegionClass, ListsANewZoneOnceAndOnlyWhenItsFlagCanBeRead) {
+  Host host;
+  const Id region = 5;
+  const auto react = [&](Id dependent, Id zone, uint16_t change, uint16_t options) {
+    return _VXOBJCGMI(nullptr, 35)
+        ->g(nullptr, host.store(), dependent, zone, zone_class, change, options);
+  };
+  const Id unflagged = _NMONIN(host.store(), zone_class);
+  EXPECT_EQ(react(vxstore_none_id, unflagged, VXOBJ_CREATED, VXOBJ_APPLY), excluded);
+  EXPECT_EQ(react(region, unflagged, VXOBJ_MODIFIED, 0), excluded);
+  const Id local = _NMONIN(host.store(), zone_class);
+  host.set_boolean(local, excluded, false);
+  EXPECT_EQ(react(vxstore_none_id, local, VXOBJ_CREATED, VXOBJ_APPLY), VXOBJ_UPDATE_DEPENDENT);
+  EXPECT_EQ(react(vxstore_none_id, local, VXOBJ_CREATED, VXOBJ_APPLY), 0) << "listed already";
+
+  const auto zones = host.ids(region, 2121);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), local), 1);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), unflagged), 0);
+}
+
 TEST(AdapterClasses, CheckTheirSettingAndTakeTheirClassName) {
   Host host;
   struct Case {
