@@ -112,9 +112,6 @@ constexpr Check link_rules[] = {{attr::simple_name, check_link_name},
 bool local_zone_with_parent(vxstore_handle store, Id /*alias*/, Id zone) {
   return is_local_zone(store, zone);
 }
-bool excluded_zone(vxstore_handle store, Id /*alias*/, Id zone) {
-  return is_on(store, zone, attr::excluded);
-}
 bool not_yet_a_target(vxstore_handle store, Id alias, Id target) {
   return !holds(ids_or_empty(store, target, attr::aliases), alias);
 }
@@ -141,7 +138,6 @@ std::int16_t vxobjalil(void*, vxstore_handle store, int32_t object, int16_t attr
   static constexpr Legal lists[] = {
       {attr::zone, cls::zone, local_zone_with_parent},
       {targets, cls::served_service, not_yet_a_target, false},
-      {target_zone, cls::zone, excluded_zone, false},
       {attr::owner, cls::owner, nullptr, false},
   };
   const Listing out{names, ids, count};
