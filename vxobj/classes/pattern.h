@@ -101,6 +101,11 @@ struct Reaction {
   [[nodiscard]] bool created(Class class_id) const {
     return (change & VXOBJ_CREATED) != 0 && changed_class == class_id;
   }
+  /// The answer of an object that goes when its owner of class `owner` is deleted, and reacts to
+  /// nothing else.
+  [[nodiscard]] std::int16_t goes_with(Class owner) const {
+    return dependent != none && deleted(owner) ? std::int16_t{VXOBJ_DELETE_DEPENDENT} : 0;
+  }
   [[nodiscard]] std::int16_t rename() const {
     return vxobjcuzc_ChangeZoneName(store, dependent, changed, changed_class, change, options);
   }

@@ -199,11 +199,10 @@ void vxobjlnks(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::link, object, operation);
 }
 
-std::int16_t vxobjlnkg(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::database
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjlnkg(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::database);
 }
 
 std::int16_t vxobjlnkt(void* host, vxstore_handle store, uint32_t version, int16_t,

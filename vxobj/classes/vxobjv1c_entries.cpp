@@ -175,11 +175,10 @@ std::int16_t vxobjsdwl(void*, vxstore_handle store, int32_t object, int16_t attr
 void vxobjsdws(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::community_entry, object, operation);
 }
-std::int16_t vxobjsdwg(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::database
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjsdwg(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::database);
 }
 
 }  // namespace vxobj
