@@ -78,6 +78,29 @@ TEST(NamedObjects, DropTheOldZoneFromTheirFullNameWhereTheirClassSaysSo) {
   }
 }
 
+TEST(Filters, LetTheFirstEntryOfACommunityOrNodeDecide) {
+  Network net;
+  const Id sales = net.make_community("sales", default_zone);
+  const Id west = net.make_community("west", default_zone);
+  const Id alpha = net.make_node("alpha", sales), beta = net.make_node("beta", west);
+  const Id alphas[] = {alpha}, betas[] = {beta}, wests[] = {west}, zones[] = {default_zone};
+  const vxobj_filter_entry by_zone{zone_class, 1, zones}, by_alpha{node_class, 1, alphas};
+  const vxobj_filter_entry by_beta{node_class, 1, betas}, by_west{community_class, 1, wests};
+  const auto accepts = [&](Id object, std::vector<vxobj_filter_entry> entries) {
+    const vxobj_filter_set set{static_cast<uint16_t>(entries.size()), entries.data()};
+    return _VXOBJCGMI(nullptr, _NMOGIC(net.store(), object))
+               ->f(nullptr, net.store(), object, &set) == 1;
+  };
+  EXPECT_TRUE(accepts(sales, {}));
+  EXPECT_TRUE(accepts(sales, {by_zone, by_alpha, by_west})) << "the communities of alpha";
+  EXPECT_FALSE(accepts(west, {by_zone, by_alpha, by_west})) << "whatever later entries say";
+  EXPECT_TRUE(accepts(west, {by_west, by_alpha}));
+  EXPECT_TRUE(accepts(beta, {by_west, by_alpha})) << "a node in one of the communities";
+  EXPECT_FALSE(accepts(alpha, {by_west}));
+  EXPECT_TRUE(accepts(beta, {by_beta, by_west}));
+  EXPECT_FALSE(accepts(alpha, {by_beta}));
+}
+
 TEST(ProfileClass, NamesTheProfileOfANewCommunityUniquely) {
   Network net;
   const Id east = net.make_zone("east", root_zone);
