@@ -148,8 +148,6 @@ std::int16_t vxobjalil(void*, vxstore_handle store, int32_t object, int16_t attr
   return run_legal(store, object, attribute, lists, out, flags);
 }
 
-std::int16_t vxobjalif(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjalis(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::alias, object, operation);
 }
@@ -192,8 +190,6 @@ std::int16_t vxobjlnkv(void* host, vxstore_handle store, int32_t object, int32_t
                        int16_t attribute, int16_t* at_fault, uint16_t flags) {
   return run_checks({host, store, object, related, attribute, flags}, link_rules, at_fault);
 }
-
-std::int16_t vxobjlnkf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
 
 void vxobjlnks(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::link, object, operation);

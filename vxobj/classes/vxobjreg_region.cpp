@@ -236,8 +236,6 @@ std::int16_t vxobjregk(void* host, vxstore_handle store, int32_t object) {
   return 0;
 }
 
-std::int16_t vxobjregf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjregs(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::region, object, operation);
 }
