@@ -214,9 +214,9 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
              std::uint16_t length, const char* const* types, std::uint16_t type_count,
              std::uint16_t /*flags*/, std::uint16_t* status, std::uint16_t* answer_count,
              char* answered_name, std::uint16_t answered_size, std::uint16_t* answered_length) {
+  const TraceScope trace(context, "vxndsqnm");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsqnm");
   const std::string object(name, length == 0 ? std::strlen(name) : length);
   if (status != nullptr) *status = 0;
 
@@ -265,9 +265,9 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
 
 int vxndsans(vxutil_global_context* context, nnf_adapter* adapter, nnf_answer* answers,
              std::uint16_t room, std::uint16_t* count) {
+  const TraceScope trace(context, "vxndsans");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsans");
   _NNFCRAN(context, &state->answers, answers, room, count);
   return 0;
 }
