@@ -84,12 +84,12 @@ int vxndssdd(vxutil_global_context* context, nnf_adapter* adapter, const char* n
   return name_context_failed(*context);
 }
 
+// The one method without entry and exit lines in the trace.
 int vxndsgdd(vxutil_global_context* context, nnf_adapter* adapter, char* buffer, std::uint16_t size,
              std::uint16_t* length) {
   if (length != nullptr) *length = 0;
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsgdd");
   NameBuffer current{};
   const std::int32_t result =
       state->calls.get_context(state->directory, NW_CONTEXT_NAME, current.data());

@@ -178,7 +178,7 @@ TEST_F(Adapter, FailsToStartWhenALibraryLacksAnEntryPoint) {
   EXPECT_EQ(adapter_.private_state, nullptr);
 }
 
-TEST_F(Adapter, TracesAMethodFromItsEntry) {
+TEST_F(Adapter, TracesAMethodFromItsEntryAndTheDefaultDomainNotAtAll) {
   static constexpr vxutil_program_record traced = {
       .flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_TRACE,
       .trace_level_key = "TRACE_LEVEL_CLIENT",
@@ -188,6 +188,7 @@ TEST_F(Adapter, TracesAMethodFromItsEntry) {
   context_ = *vxutil::attach(&traced);
 
   EXPECT_EQ(methods().validate_domain(context(), &adapter_, "sales", 0), 0);  // the first: starts
+  EXPECT_EQ(default_domain(), "eng.acme");
 
   std::vector<std::string> marks;
   const std::string trace = home_.trace();
