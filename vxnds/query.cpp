@@ -103,10 +103,10 @@ struct Read {
 
 // Appends an answer for each value of the attribute; a failure of the directory is returned as it
 // is, and a value that the framework refuses is raised.
-std::int32_t read_values(vxutil_global_context& context, vxnds_state& state, const Read& read,
+std::int32_t read_values(vxnds_state& state, const Read& read, ReadBuffers& buffers,
                          std::uint16_t& count, const TraceScope& trace) {
+  vxutil_global_context& context = buffers.context;
   const NetwareCalls& calls = state.calls;
-  ReadBuffers buffers{context, calls};
   if (const std::int32_t failed = calls.alloc_buf(names_buffer_size, &buffers.names)) {
     trace(Level::failure, "Cannot allocate NDS buffer for Names\n");
     return failed;
@@ -169,7 +169,9 @@ int vxndsget(vxutil_global_context& context, vxnds_state& state, const Read& rea
              std::uint16_t& count) {
   const TraceScope trace(context, "vxndsget");
   count = 0;
-  const std::int32_t result = read_values(context, state, read, count, trace);
+  // The buffers go after the failure is traced and mapped.
+  ReadBuffers buffers{context, state.calls};
+  const std::int32_t result = read_values(state, read, buffers, count, trace);
   if (result >= 0) return 0;
   trace(Level::failure, "Return value is 0x%x or %d\n", static_cast<unsigned>(result), result);
   count = 0;
