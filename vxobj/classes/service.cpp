@@ -29,7 +29,9 @@ std::int16_t check_service_node(const Validation& v) {
   if (v.changed()) {
     if (const auto answer = check_no_move(v)) return answer;
   }
-  return copy_zone_from_node(v.store, v.object);
+  const auto answer = copy_zone_from_node(v.store, v.object);
+  if (answer == 0 && v.changed()) replace_current_node(v.store, v.object);
+  return answer;
 }
 
 std::int16_t check_addresses(const Validation& v, Message no_address, Message bad_address) {
@@ -71,6 +73,17 @@ std::int16_t derive_zone_from_node(const Derivation& d) {
 std::int16_t derive_unique_number(const Derivation& d) {
   (void)set_number(d.store, d.object, attr::unique_number, vxobjcudsi(d.store));
   return 0;
+}
+
+std::int16_t derive_not_unique(const Derivation& d) {
+  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
+  return 0;
+}
+
+bool take_related_node(const Derivation& d) {
+  if (!d.related_is(cls::node)) return false;
+  (void)set_id(d.store, d.object, attr::node, d.related);
+  return true;
 }
 
 std::int16_t derive_current_node(const Derivation& d) {

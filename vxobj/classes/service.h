@@ -13,7 +13,8 @@ std::int16_t check_service_name(const Validation& v, bool always = true);
 std::int16_t check_no_move(const Validation& v);
 /// The zone of the service's node becomes its own, and the full name is rebuilt.
 std::int16_t copy_zone_from_node(vxstore_handle store, Id object);
-/// 1131 as the pattern has it: 400, then the zone from the node.
+/// 1131 as the pattern has it: 400, then the zone from the node; after a change the service's
+/// node replaces the top of the node stack.
 std::int16_t check_service_node(const Validation& v);
 /// 1136: the service's addresses, each valid and in a community of its own.
 std::int16_t check_addresses(const Validation& v, Message no_address, Message bad_address);
@@ -26,6 +27,10 @@ void replace_current_node(vxstore_handle store, Id object);
 std::int16_t derive_owner(const Derivation& d);
 std::int16_t derive_zone_from_node(const Derivation& d);
 std::int16_t derive_unique_number(const Derivation& d);
+/// 1138 off, with the answer 0 all the same.
+std::int16_t derive_not_unique(const Derivation& d);
+/// 1131 from a related node; whether there was one.
+bool take_related_node(const Derivation& d);
 /// 1131 from the current or only node, dropped when its zone is excluded; answers 0.
 std::int16_t derive_current_node(const Derivation& d);
 

@@ -77,12 +77,16 @@ std::int16_t check_pair(const Validation& v) {
 std::int16_t check_1192(const Validation& v) { return check_range(v, 0, INT32_MAX, msg::negative); }
 
 constexpr Check rules[] = {
-    {attr::simple_name, check_name},   {attr::database_sid, check_sid},
-    {attr::node, check_node},          {attr::listeners, check_listeners},
-    {attr::database_1190, check_pair}, {attr::database_1191, check_pair},
-    {attr::database_1192, check_1192}, {attr::unique_number, check_unique_number},
+    {attr::simple_name, check_name},
+    {attr::database_sid, check_sid},
+    {attr::node, check_node},
+    {attr::listeners, check_listeners},
+    {attr::database_1190, check_pair},
+    {attr::database_1191, check_pair},
+    {attr::database_1192, check_1192},
+    {attr::unique_number, check_unique_number},
+    {attr::database_platform, check_platform, {}, Scope::named},
 };
-constexpr Check named_rules[] = {{attr::database_platform, check_platform}};
 
 // The own setting of each variant, required of that variant alone.
 struct VariantSetting {
@@ -112,9 +116,8 @@ std::int16_t derive_full_name(const Derivation& d) {
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-  } else if (d.related != none) {
+  if (take_related_node(d)) return 1;
+  if (d.related != none) {
     (void)set_id(d.store, d.object, attr::node, node_of(d.store, d.related));
   } else {
     (void)derive_current_node(d);
@@ -149,10 +152,6 @@ std::int16_t derive_platform(const Derivation& d) {
 }
 
 std::int16_t derive_nothing(const Derivation& /*d*/) { return 1; }
-std::int16_t derive_not_unique(const Derivation& d) {
-  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
-  return 0;
-}
 std::int16_t derive_1192(const Derivation& d) {
   if (class_of(d.store, d.object) == -1) return 0;
   (void)set_number(d.store, d.object, attr::database_1192, default_1192);
@@ -183,16 +182,15 @@ void convert_to_platform(vxstore_handle store, Id database, Id platform) {
   if (target != -1) (void)_NMOCIC(store, class_of(store, database), database, target);
 }
 
+constexpr Defaults database_defaults{.rules = default_rules};
+constexpr Legal database_lists[] = {
+    {attr::node, cls::node, node_in_local_zone},
+    {attr::listeners, cls::listener, not_yet_a_listener, false},
+};
+
 }  // namespace
 
-std::int16_t vxobjzdbv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  const Validation v{host, store, object, related, attribute, flags};
-  if (const auto answer = run_checks(v, rules, at_fault); answer != 0 || attribute == attr::all) {
-    return answer;
-  }
-  return run_checks(v, named_rules, at_fault);
-}
+VXOBJ_RULE_SLOTS(vxobjzdb, rules, database_defaults, database_lists)
 
 std::int16_t vxobjssiv(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, int16_t* at_fault, uint16_t flags) {
@@ -217,11 +215,6 @@ std::int16_t vxobjssiv(void* host, vxstore_handle store, int32_t object, int32_t
   return 0;
 }
 
-std::int16_t vxobjzdbd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags}, {.rules = default_rules});
-}
-
 std::int16_t vxobjssid(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, uint16_t flags) {
   if (attribute == variant_1198) {
@@ -229,15 +222,6 @@ std::int16_t vxobjssid(void* host, vxstore_handle store, int32_t object, int32_t
     return 1;
   }
   return vxobjzdbd(host, store, object, related, attribute, flags);
-}
-
-std::int16_t vxobjzdbl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::node, cls::node, node_in_local_zone},
-      {attr::listeners, cls::listener, not_yet_a_listener, false},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
 }
 
 std::int16_t vxobjzdbf(void*, vxstore_handle store, int32_t object,
