@@ -135,6 +135,17 @@ void service_current(vxstore_handle store, Class class_id, Id object, std::int16
   }
 }
 
+std::int16_t after_address_deleted(vxstore_handle store, Id service, std::size_t held,
+                                   Message last) {
+  const auto addresses = get_ids(store, service, attr::addresses);
+  if (!addresses) return attr::addresses;
+  return addresses.value.size() == held ? last : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+}
+
+std::int16_t after_zone_change(const Reaction& r) {
+  return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+}
+
 std::int16_t store_transformed(vxstore_handle store, Id object, Attribute clear, Attribute target) {
   const auto password = vxutil_password_encrypt(get_text(store, object, clear).value);
   if (!password) return static_cast<std::int16_t>(password.failure().code.number);

@@ -47,6 +47,14 @@ std::int16_t service_filter(vxstore_handle store, Id object, const vxobj_filter_
 void service_current(vxstore_handle store, Class class_id, Id object, std::int16_t operation,
                      bool pop_own = false);
 
+/// The reaction to the deletion of one of the service's addresses: `last` when the list held
+/// `held` addresses (so that the deletion leaves it short), else an update; 1136 when it cannot
+/// be read.
+std::int16_t after_address_deleted(vxstore_handle store, Id service, std::size_t held,
+                                   Message last);
+/// The reaction to a change of the zone: reported as an update, or the rename carried out.
+std::int16_t after_zone_change(const Reaction& r);
+
 /// The transformed form of a password for `target`; 0 or the transform's error.
 std::int16_t store_transformed(vxstore_handle store, Id object, Attribute clear, Attribute target);
 

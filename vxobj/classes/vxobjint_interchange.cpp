@@ -218,15 +218,10 @@ std::int16_t vxobjintg(void* host, vxstore_handle store, int32_t dependent, int3
     if (zone != id_or_none(store, dependent, attr::zone)) return VXOBJ_UPDATE_DEPENDENT;
     return vxobjcuName_Zone_Check(store, dependent, zone);
   }
-  if (r.modified(cls::zone) || r.deleted(cls::zone)) {
-    return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.modified(cls::zone) || r.deleted(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 2 ? no_address : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  // The second-last address leaves the interchange in one protocol.
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 2, no_address);
   return 0;
 }
 

@@ -152,15 +152,9 @@ std::int16_t vxobjlisg(void* host, vxstore_handle store, int32_t dependent, int3
     (void)copy_zone_from_node(store, dependent);
     return answer;
   }
-  if (r.modified(cls::zone) || r.deleted(cls::zone)) {
-    return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.modified(cls::zone) || r.deleted(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 1 ? no_address : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 1, no_address);
   if (r.deleted(cls::database)) {
     auto left = ids_or_empty(store, dependent, attr::served).size();
     if (!r.apply() && left > 0) --left;

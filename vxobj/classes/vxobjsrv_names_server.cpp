@@ -199,13 +199,9 @@ std::int16_t vxobjsrvg(void* host, vxstore_handle store, int32_t dependent, int3
     }
     return filled(attr::server_1420) ? VXOBJ_UPDATE_DEPENDENT : 0;
   }
-  if (r.modified(cls::zone)) return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+  if (r.modified(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 1 ? msg::invalid : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 1, msg::invalid);
   return 0;
 }
 
