@@ -6,22 +6,6 @@
 namespace test {
 namespace {
 
-int16_t derive(Host& host, Id object, int16_t attribute, Id related = vxstore_none_id) {
-  return _VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
-      ->d(nullptr, host.store(), object, related, attribute, 0);
-}
-
-std::vector<Id> legal(Host& host, Id object, int16_t attribute, uint16_t flags = 0) {
-  char** names = nullptr;
-  int32_t* ids = nullptr;
-  uint16_t count = 0;
-  (void)_VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
-      ->l(nullptr, host.store(), object, attribute, &names, &ids, &count, flags);
-  std::vector<Id> listed(ids, ids + count);
-  _NMOFRDN(host.store(), names, ids, count);
-  return listed;
-}
-
 TEST(ZoneClass, GuardsTheTreeOfZones) {
   Network net;
   const Id top = net.make_zone("top", root_zone);
