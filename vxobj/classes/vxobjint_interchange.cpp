@@ -119,7 +119,7 @@ std::int16_t passes(const Validation& /*v*/) { return 0; }
 constexpr Check rules[] = {
     {attr::node, check_service_node},
     {attr::simple_name, check_name},
-    {attr::zone, copy_zone},
+    {attr::zone, copy_zone, {}, Scope::whole},  // no rule of its own
     {log_setting, passes},
     {attr::addresses, check_interchange_addresses},
     {logging_on, passes},
@@ -137,8 +137,8 @@ constexpr Check rules[] = {
     {level_2, check_level},
     {log_level, check_log_level},
     {1168, check_percent},
-    {1164, check_percent},
     {attr::unique_number, check_unique_number},
+    {1164, check_percent, {}, Scope::named},
 };
 
 std::int16_t derive_name(const Derivation& d) {

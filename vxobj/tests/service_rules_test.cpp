@@ -38,5 +38,43 @@ TEST(ServiceClasses, TellWhenADeletedAddressWasOneTooMany) {
   }
 }
 
+// An interchange on a node of two communities, reached in each through its own protocol.
+struct Joined {
+  Network net;
+  Id alpha, interchange;
+
+  Joined() {
+    const Id sales = net.make_community("sales", default_zone);
+    const Id other = net.make_community("other", default_zone);
+    net.set_id(other, protocol, tcp + 1);
+    alpha = net.make_node("alpha", sales);
+    interchange = net.make_service(interchange_class, alpha, 603);
+    net.set_ids(alpha, communities, {sales, other});
+    std::vector<Id> held;
+    for (const auto& [community, by] : {std::pair{sales, tcp}, {other, tcp + 1}}) {
+      const Id address = _NMONIN(net.store(), 12);
+      net.set_id(address, address_node, alpha);
+      net.set_id(address, address_community, community);
+      net.set_id(address, 1077, by);
+      held.push_back(address);
+    }
+    net.set_ids(interchange, addresses, held);
+  }
+};
+
+TEST(InterchangeClass, ChecksSomeSettingsOnlyWhenTheyAreNamed) {
+  Joined j;
+  EXPECT_EQ(j.net.validate(j.interchange, -1), 0) << "two protocols in two communities";
+  j.net.set_number(j.interchange, 1164, 0);
+  EXPECT_EQ(j.net.validate(j.interchange, -1), 0) << "not part of the whole check";
+  EXPECT_EQ(j.net.number(j.interchange, 1164), 0);
+  EXPECT_EQ(j.net.validate(j.interchange, 1164), 417);
+  EXPECT_EQ(j.net.number(j.interchange, 1164), 5) << "reset to its default";
+
+  const Id unnamed = _NMONIN(j.net.store(), interchange_class);
+  j.net.set_id(unnamed, node, j.alpha);
+  EXPECT_EQ(j.net.validate(unnamed, zone), 0) << "the zone has no rule of its own";
+}
+
 }  // namespace
 }  // namespace test
