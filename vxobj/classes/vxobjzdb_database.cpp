@@ -1,5 +1,7 @@
 // vxobjzdb and vxobjssi: databases, and the database variants of one platform each, which a
 // database becomes when its node's platform changes.
+#include <algorithm>
+
 #include "vxobj/classes/classes.h"
 #include "vxobj/classes/service.h"
 #include "vxobj/current.h"
@@ -22,10 +24,13 @@ std::int16_t check_node(const Validation& v) {
   if (!v.filled(attr::node)) return msg::no_node;
   if (!v.changed()) return copy_zone_from_node(v.store, v.object);
   const Id node = node_of(v.store, v.object);
-  for (auto listener : ids_or_empty(v.store, v.object, attr::listeners)) {
-    if (node_of(v.store, listener) == node) return 0;
+  const auto listeners = ids_or_empty(v.store, v.object, attr::listeners);
+  if (std::none_of(listeners.begin(), listeners.end(),
+                   [&](Id listener) { return node_of(v.store, listener) == node; })) {
+    return not_on_listener_node;
   }
-  return not_on_listener_node;
+  replace_current_node(v.store, v.object);
+  return 0;
 }
 
 std::int16_t check_listeners(const Validation& v) {

@@ -76,5 +76,42 @@ TEST(InterchangeClass, ChecksSomeSettingsOnlyWhenTheyAreNamed) {
   EXPECT_EQ(j.net.validate(unnamed, zone), 0) << "the zone has no rule of its own";
 }
 
+// The top of a class's current-object stack, or the none id.
+Id current(Host& host, int16_t class_id) {
+  for (const auto* r = _NMOGCD(host.store(), nullptr); r != nullptr; r = r->next) {
+    if (r->class_id == class_id) return r->depth == 0 ? vxstore_none_id : r->objects[r->depth - 1];
+  }
+  return vxstore_none_id;
+}
+
+TEST(ServiceClasses, PutTheirNodeOnTopOfTheNodeStackWhenTheHostMovesThem) {
+  struct Case {
+    int16_t class_id;
+    bool moves_stack;
+  } cases[] = {
+      {listener_class, true},
+      {server_class, true},
+      {interchange_class, true},
+      {55, true},
+      {17, true},
+      {74, false},
+      {75, false},
+      {77, false},
+  };
+  Network net;
+  const Id sales = net.make_community("sales", default_zone);
+  const Id alpha = net.make_node("alpha", sales), beta = net.make_node("beta", sales);
+  const Id listener = net.make_service(listener_class, alpha);
+  for (const auto& c : cases) {
+    const Id service = _NMONIN(net.store(), c.class_id);
+    net.set_text(service, simple_name, "s" + std::to_string(c.class_id));
+    net.set_id(service, node, alpha);
+    net.set_ids(service, 1181, {listener});
+    _VXOBJCCS(nullptr, net.store(), node_class, beta);
+    EXPECT_EQ(net.validate(service, node, VXOBJ_CHANGED), 0) << c.class_id;
+    EXPECT_EQ(current(net, node_class), c.moves_stack ? alpha : beta) << c.class_id;
+  }
+}
+
 }  // namespace
 }  // namespace test
