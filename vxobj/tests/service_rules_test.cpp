@@ -113,5 +113,32 @@ TEST(ServiceClasses, PutTheirNodeOnTopOfTheNodeStackWhenTheHostMovesThem) {
   }
 }
 
+TEST(VinesAddress, ChecksItsComposedNameOnlyOnceItIsComposed) {
+  struct Case {
+    int16_t attribute;
+    uint16_t flags;
+    int16_t answer;
+    const char* name;
+  } cases[] = {
+      {-1, VXOBJ_STRICT | VXOBJ_CHANGED, 0, "item1@group@org"},
+      {-1, VXOBJ_STRICT, 0, "TCP()"},
+      {2400, VXOBJ_STRICT, 906, "TCP()"},
+      {2400, 0, 0, "TCP()"},
+  };
+  Network net;
+  const Id listener = net.make_service(
+      listener_class, net.make_node("alpha", net.make_community("sales", default_zone)));
+  int items = 0;
+  for (const auto& c : cases) {
+    const Id vines = net.create(58, listener, {address_node, address_community, 1077});
+    net.set_text(vines, 2401, "item" + std::to_string(++items));  // each unique on the node
+    net.set_text(vines, 2402, "group");
+    net.set_text(vines, 2403, "org");
+    EXPECT_EQ(net.validate(vines, c.attribute, c.flags, listener), c.answer)
+        << c.attribute << " with flags " << c.flags;
+    EXPECT_EQ(net.text(vines, full_name), c.name) << c.attribute << " with flags " << c.flags;
+  }
+}
+
 }  // namespace
 }  // namespace test
