@@ -54,6 +54,7 @@ void refresh(void* host, vxstore_handle store, Id profile, Class class_id, Id re
   const auto lists = lists_of(class_id);
   const auto all = candidates(store, profile, class_id);
   if (all.empty()) {
+    (void)set_ids(store, profile, lists.candidates, {});
     (void)set_ids(store, profile, lists.chosen, {});
     if (related != none) {
       (void)add_new_service({host, store, none, related, class_id, VXOBJ_CREATED, VXOBJ_APPLY});

@@ -140,5 +140,21 @@ TEST(VinesAddress, ChecksItsComposedNameOnlyOnceItIsComposed) {
   }
 }
 
+TEST(ProfileClass, ForgetsLeftOutInterchangesOnceNoneIsACandidate) {
+  Network net;
+  const Id sales = net.make_community("sales", default_zone);
+  const Id alpha = net.make_node("alpha", sales);
+  const Id interchange = net.make_service(interchange_class, alpha, 603);
+  const Id profile = _NMOFDN(net.store(), profile_class, "sales.local");
+  net.set_ids(profile, 1511, {});
+  net.set_ids(profile, 1520, {interchange});  // left out by the user
+  EXPECT_EQ(legal(net, profile, 1511), std::vector<Id>{interchange});
+
+  net.set_ids(alpha, communities, {});
+  EXPECT_EQ(net.validate(profile, 1520, VXOBJ_CHANGED), 0);
+  EXPECT_EQ(net.ids(profile, 1520), std::vector<Id>{}) << "no longer a candidate";
+  EXPECT_EQ(legal(net, profile, 1511), std::vector<Id>{});
+}
+
 }  // namespace
 }  // namespace test
