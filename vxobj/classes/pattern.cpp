@@ -79,8 +79,9 @@ std::int16_t defaults_of(const Derivation& derivation, const Defaults& defaults)
   for (const auto& entry : defaults.named) {
     if (entry.attribute != derivation.attribute) continue;
     const Id found = named(derivation.store, entry.class_id, entry.name);
-    if (found != none) (void)set_id(derivation.store, derivation.object, entry.attribute, found);
-    return 0;
+    if (found == none) return 0;
+    (void)set_id(derivation.store, derivation.object, entry.attribute, found);
+    return entry.answer;
   }
   return 0;
 }

@@ -74,10 +74,11 @@ struct NamedDefault {
   Attribute attribute;
   Class class_id;
   const char* name;
+  std::int16_t answer = 0;  ///< what slot d answers when it stored the reference
 };
 
 /// The defaults of a class, tried in this order: its own rules, its boolean and integer tables,
-/// and references to named objects (answer 0). 0 for any other attribute.
+/// and references to named objects. 0 for any other attribute.
 struct Defaults {
   std::span<const Default> rules;
   std::span<const NumberDefault> booleans = {};

@@ -294,10 +294,11 @@ constexpr Default default_rules[] = {
 };
 constexpr NumberDefault booleans[] = {{attr::profile_1541, 1}, {attr::profile_1548, 0}};
 constexpr NumberDefault integers[] = {{attr::profile_1525, 0}};
+// Unlike the services', the profile's references answer 1 when they were stored.
 constexpr NamedDefault named_defaults[] = {
-    {attr::profile_level, cls::level, "OFF"},
-    {attr::profile_level_2, cls::level, "OFF"},
-    {attr::character_set, cls::character_set, "106"},
+    {attr::profile_level, cls::level, "OFF", 1},
+    {attr::profile_level_2, cls::level, "OFF", 1},
+    {attr::character_set, cls::character_set, "106", 1},
 };
 
 bool not_yet_in(vxstore_handle store, Id profile, Id candidate, Attribute list) {

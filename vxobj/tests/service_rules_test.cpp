@@ -156,5 +156,19 @@ TEST(ProfileClass, ForgetsLeftOutInterchangesOnceNoneIsACandidate) {
   EXPECT_EQ(legal(net, profile, 1511), std::vector<Id>{});
 }
 
+TEST(ProfileClass, TellsThatItStoredAReferenceToANamedObject) {
+  Network net;
+  net.make_community("sales", default_zone);
+  const Id profile = _NMOFDN(net.store(), profile_class, "sales.local");
+  for (const auto& [attribute, class_id, name] :
+       {std::tuple{1514, 32, "OFF"}, {1550, 32, "OFF"}, {1549, 76, "106"}}) {
+    net.set_id(profile, static_cast<int16_t>(attribute), vxstore_none_id);
+    EXPECT_EQ(derive(net, profile, static_cast<int16_t>(attribute)), 1) << attribute;
+    EXPECT_EQ(net.id(profile, static_cast<int16_t>(attribute)),
+              _NMOFDN(net.store(), static_cast<int16_t>(class_id), name))
+        << attribute;
+  }
+}
+
 }  // namespace
 }  // namespace test
