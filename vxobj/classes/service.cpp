@@ -99,6 +99,11 @@ bool node_in_local_zone(vxstore_handle store, Id /*object*/, Id node) {
   return is_in_local_zone(store, node);
 }
 
+bool not_yet_a_listener(vxstore_handle store, Id object, Id listener) {
+  const auto listeners = get_ids(store, object, attr::listeners);
+  return listeners && !holds(listeners.value, listener);
+}
+
 std::size_t others_on_node(vxstore_handle store, Id node, Class class_id, Id object) {
   const auto services = ids_or_empty(store, node, attr::services);
   return static_cast<std::size_t>(std::count_if(services.begin(), services.end(), [&](Id service) {

@@ -36,6 +36,9 @@ std::int16_t derive_current_node(const Derivation& d);
 
 /// The nodes that a service may run on: those in a zone that is not excluded.
 [[nodiscard]] bool node_in_local_zone(vxstore_handle store, Id object, Id node);
+/// Whether a listener is not yet among those that serve an object (1181); none is when that list
+/// cannot be read.
+[[nodiscard]] bool not_yet_a_listener(vxstore_handle store, Id object, Id listener);
 /// Services of a class on a node, the object itself left out.
 [[nodiscard]] std::size_t others_on_node(vxstore_handle store, Id node, Class class_id, Id object);
 

@@ -143,9 +143,6 @@ constexpr NumberDefault agent_booleans[] = {{attr::number_is_unique, 0}, {fixed_
 constexpr NamedDefault agent_named[] = {{agent_level, cls::level, "OFF"},
                                         {agent_character_set, cls::character_set, "106"}};
 
-bool not_yet_a_listener(vxstore_handle store, Id object, Id listener) {
-  return !holds(ids_or_empty(store, object, attr::listeners), listener);
-}
 bool reaches_tcp(vxstore_handle store, Id /*agent*/, Id node) {
   for (auto community : ids_or_empty(store, node, attr::communities)) {
     if (id_or_none(store, community, attr::protocol) == predefined::tcp_protocol) return true;

@@ -175,10 +175,6 @@ constexpr Default default_rules[] = {
     {attr::database_1192, derive_1192},
 };
 
-bool not_yet_a_listener(vxstore_handle store, Id database, Id listener) {
-  return !holds(ids_or_empty(store, database, attr::listeners), listener);
-}
-
 // The database becomes the variant of its node's platform, when the store has such a class.
 void convert_to_platform(vxstore_handle store, Id database, Id platform) {
   (void)set_id(store, database, attr::database_platform, platform);

@@ -170,5 +170,24 @@ TEST(ProfileClass, TellsThatItStoredAReferenceToANamedObject) {
   }
 }
 
+TEST(ServedServices, OfferTheListenersThatDoNotServeThemYet) {
+  Network net;
+  const Id alpha = net.make_node("alpha", net.make_community("sales", default_zone));
+  const Id first = net.make_service(listener_class, alpha);
+  const Id second = net.make_service(listener_class, alpha);
+  const Id missing = 1999999;  // no such object: its list cannot be read
+  for (const int16_t class_id : {int16_t{17}, int16_t{74}, int16_t{77}}) {
+    const Id served = _NMONIN(net.store(), class_id);
+    net.set_ids(served, 1181, {first});
+    EXPECT_EQ(legal(net, served, 1181), std::vector<Id>{second}) << class_id;
+    char** names = nullptr;
+    int32_t* ids = nullptr;
+    uint16_t count = 9;
+    _VXOBJCGMI(nullptr, class_id)->l(nullptr, net.store(), missing, 1181, &names, &ids, &count, 0);
+    EXPECT_EQ(count, 0) << class_id;
+    _NMOFRDN(net.store(), names, ids, count);
+  }
+}
+
 }  // namespace
 }  // namespace test
