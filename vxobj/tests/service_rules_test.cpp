@@ -113,6 +113,67 @@ TEST(ServiceClasses, PutTheirNodeOnTopOfTheNodeStackWhenTheHostMovesThem) {
   }
 }
 
+TEST(InterchangeClass, AsksALevelOtherThanOffForItsCompanions) {
+  Joined j;
+  const Id off = _NMOFDN(j.net.store(), 32, "OFF"), on = _NMOFDN(j.net.store(), 32, "USER");
+  struct Case {
+    int16_t level, first, second;
+  } cases[] = {{1156, 1157, 1158}, {1166, 1167, 1162}};
+  for (const auto& c : cases) {
+    j.net.set_id(j.interchange, c.level, off);
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), 0) << c.level;
+    j.net.set_id(j.interchange, c.level, on);
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), c.first) << "cannot be read";
+    j.net.set_text(j.interchange, c.first, " ");
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), 423) << "read but empty";
+    j.net.set_text(j.interchange, c.first, "file");
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), c.second);
+    j.net.set_text(j.interchange, c.second, "file");
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), 0);
+  }
+}
+
+TEST(InterchangeClass, TurnsItsLogLevelIntoItsLoggingSwitches) {
+  Joined j;
+  j.net.set_text(j.interchange, 1133, "log");
+  struct Case {
+    const char* level;
+    bool logging, errors;
+    const char* name;
+  } cases[] = {{"ON", true, false, "(unset)"}, {"ERRORS", true, true, "ERRORS"}};
+  for (const auto& c : cases) {
+    j.net.set_id(j.interchange, 1165, _NMOFDN(j.net.store(), 33, c.level));
+    EXPECT_EQ(j.net.validate(j.interchange, 1165), 0) << c.level;
+    EXPECT_EQ(j.net.number(j.interchange, 1151) != 0, c.logging) << c.level;
+    EXPECT_EQ(j.net.number(j.interchange, 1144) != 0, c.errors) << c.level;
+    EXPECT_EQ(j.net.text(j.interchange, 1169), c.name) << c.level;
+  }
+}
+
+TEST(GatewayClass, BecomesInvalidWithoutItsPartnersAndGoesWithItsNode) {
+  Network net;
+  const Id alpha = net.make_node("alpha", net.make_community("sales", default_zone));
+  const Id gateway = net.create(55, alpha, {node, zone});
+  const Id listener = net.make_service(listener_class, alpha);
+  const Id database = net.create(17, alpha, {node});
+  struct Case {
+    Id changed;
+    int16_t class_id;
+    uint16_t change;
+    int16_t answer;
+  } cases[] = {
+      {alpha, node_class, VXOBJ_DELETED, VXOBJ_DELETE_DEPENDENT},
+      {default_zone, zone_class, VXOBJ_DELETED, 1},
+      {database, 17, VXOBJ_DELETED, 3569},
+      {listener, listener_class, VXOBJ_DELETED, 3565},
+      {alpha, node_class, VXOBJ_MODIFIED, 0},  // a node without a platform
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(react(net, gateway, c.changed, c.class_id, c.change), c.answer)
+        << c.class_id << " " << c.change;
+  }
+}
+
 TEST(VinesAddress, ChecksItsComposedNameOnlyOnceItIsComposed) {
   struct Case {
     int16_t attribute;
