@@ -103,10 +103,10 @@ std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
   return (v.flags & counts) != 0 || counts == 0xFFFF ? answer : 0;
 }
 
-std::int16_t check_zone(const Validation& v, std::uint16_t required) {
+std::int16_t check_zone(const Validation& v, std::uint16_t required, bool rename_without) {
   if (!v.filled(attr::zone)) {
-    if ((v.flags & required) != 0) return msg::no_zone;
-    return required == 0xFFFF ? msg::no_zone : 0;
+    if ((v.flags & required) != 0 || required == 0xFFFF) return msg::no_zone;
+    if (!rename_without) return 0;
   }
   return _VXOBJCFULL_NAME(v.store, class_of(v.store, v.object), v.object);
 }

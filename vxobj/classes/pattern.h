@@ -107,6 +107,11 @@ struct Reaction {
   [[nodiscard]] bool created(Class class_id) const {
     return (change & VXOBJ_CREATED) != 0 && changed_class == class_id;
   }
+  /// The answer of an object that goes when its owner of class `owner` is deleted, and reacts to
+  /// nothing else.
+  [[nodiscard]] std::int16_t goes_with(Class owner) const {
+    return dependent != none && deleted(owner) ? std::int16_t{VXOBJ_DELETE_DEPENDENT} : 0;
+  }
   [[nodiscard]] std::int16_t rename() const {
     return vxobjcuzc_ChangeZoneName(store, dependent, changed, changed_class, change, options);
   }
@@ -116,9 +121,10 @@ struct Reaction {
 /// unless `always`), else the full name and the name check, whose answer counts under `counts`.
 std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
                                std::uint16_t counts = 0xFFFF);
-/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`,
-/// otherwise the full name is rebuilt.
-std::int16_t check_zone(const Validation& v, std::uint16_t required);
+/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`
+/// (0xFFFF: always). A zone that is set has the full name rebuilt; so does an unfilled one that
+/// the flags do not require, when `rename_without` says so, which drops the old zone's part.
+std::int16_t check_zone(const Validation& v, std::uint16_t required, bool rename_without = false);
 /// An integer within bounds, reset through the class's slot d when it is not.
 std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t highest,
                          Message message);
