@@ -183,11 +183,10 @@ VXOBJ_RULE_SLOTS(vxobjema, agent_rules, agent_defaults, agent_lists)
 VXOBJ_RULE_SLOTS(vxobjzta, trace_rules, trace_defaults, trace_lists)
 
 // The agent and the trace agent go with their node, and react to nothing else.
-std::int16_t vxobjemag(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::node
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjemag(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::node);
 }
 
 }  // namespace vxobj
