@@ -63,10 +63,19 @@ struct ServicePage {
 /// The members of the security family.
 enum class SecurityKind { checksum, encryption, authentication };
 
+/// The controls of a security page, by their ids.
+struct SecurityControls {
+  int installed;
+  int selected;
+  int description;
+  int level;
+};
+
 /// Everything in which the three security pages differ.
 struct SecurityFamily {
   SecurityKind kind;
-  std::string_view caption;
+  int dialog;
+  SecurityControls controls;
   std::string_view table_export;
   std::string_view count_export;
   std::string_view level_key;

@@ -136,21 +136,51 @@ TEST(MainFrame, KeepsAPageErrorInTheStatusLineUntilItIsLeft) {
 
 TEST(SecurityPages, ShowTheInstalledAndSelectedServices) {
   test::StatusWindow window(
+      "TARVIX.CRYPTO_CHECKSUM_CLIENT = requested\n"
+      "TARVIX.CRYPTO_CHECKSUM_TYPES_CLIENT = (MD5)\n"
+      "TARVIX.ENCRYPTION_CLIENT = accepted\n"
+      "TARVIX.ENCRYPTION_TYPES_CLIENT = (DES40, RC4_56)\n"
       "TARVIX.AUTHENTICATION_SERVICES = (secureid, KERBEROS5)\n"
       "TARVIX.SERVER_AUTHENTICATION = required\n");
   window.frame->command(security_details)->trigger();
   auto& sheet = window.frame->sheet();
-  sheet.setCurrentIndex(3);
-  QWidget& page = *sheet.currentWidget();
+  // Each page's controls by the ids of its own dialog.
+  const struct {
+    int tab;
+    const char* page;
+    const char* installed;
+    const char* selected;
+    const char* description;
+    const char* level;
+    QStringList installed_names;
+    int first_description;
+    const char* level_text;
+  } pages[] = {
+      {2, "111", "1013", "1012", "1011", "1015", {"MD5"}, 40, "REQUESTED"},
+      {3, "113", "1022", "1021", "1024", "1023", {"SECUREID", "NTS", "SECUREID"}, 50, "REQUIRED"},
+      {4, "112", "1017", "1018", "1019", "1016", {"DES40", "RC4_40", "RC4_56"}, 30, "ACCEPTED"},
+  };
+  for (const auto& expected : pages) {
+    SCOPED_TRACE(expected.page);
+    sheet.setCurrentIndex(expected.tab);
+    QWidget& page = *sheet.currentWidget();
+    EXPECT_EQ(page.objectName(), expected.page);
+    const auto& installed = child<QListWidget>(page, expected.installed);
+    QStringList names;
+    for (int row = 0; row < installed.count(); ++row) names << installed.item(row)->text();
+    EXPECT_EQ(names, expected.installed_names);  // KERBEROS5 lacks its library
+    EXPECT_EQ(child<QLabel>(page, expected.description).text(),
+              window.program->message(expected.first_description));
+    EXPECT_EQ(child<QListWidget>(page, expected.selected).item(0)->text(),
+              expected.installed_names.front());
+    EXPECT_EQ(child<QLabel>(page, expected.level).text(), expected.level_text);
+  }
 
-  auto& installed = child<QListWidget>(page, "1");
-  ASSERT_EQ(installed.count(), 3);  // KERBEROS5 lacks its library
-  EXPECT_EQ(installed.item(0)->text(), "SECUREID");
-  EXPECT_EQ(child<QLabel>(page, "3").text(), window.program->message(50));
+  sheet.setCurrentIndex(3);
+  QWidget& authentication = *sheet.currentWidget();
   // Of the two SECUREID entries the later one's library is shown.
-  EXPECT_EQ(child<QLabel>(page, "5").text().toStdString(), window.home.path("lib/libvxxport.so"));
-  EXPECT_EQ(child<QListWidget>(page, "2").item(0)->text(), "SECUREID");
-  EXPECT_EQ(child<QLabel>(page, "4").text(), "REQUIRED");
+  EXPECT_EQ(child<QLabel>(authentication, "1014").text().toStdString(),
+            window.home.path("lib/libvxxport.so"));
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), window.program->message(1041));
 }
 

@@ -63,17 +63,8 @@ ConfigSheet::ConfigSheet(Program& program, QWidget* parent)
 }
 
 void ConfigSheet::add(SheetPage* page) {
-  const Resources& texts = program_.resources;
-  QString title;
-  if (page == general_) title = texts.text(104, 0);
-  if (page == protocols_) title = texts.text(114, 0);
-  if (page == naming_) title = texts.text(108, 0);
-  for (int index = 0; index < 3; ++index) {
-    if (page == security_[index])
-      title = texts.text(111 + (index == 0 ? 0 : index == 1 ? 2 : 1), 0);
-  }
   page->set_up();
-  addTab(page, title);
+  addTab(page, program_.resources.text(page->dialog(), 0));
 }
 
 void ConfigSheet::remove(SheetPage* page) {
