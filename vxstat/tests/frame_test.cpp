@@ -315,32 +315,52 @@ TEST(EditorLaunch, ShowsAStartThatFails) {
 
 namespace {
 
+/// What the file viewer showed: the text of a message box before it, and its own text.
+struct Viewed {
+  int result = -1;
+  QString warning;
+  QString text;
+};
+
+/// Shows a file in the viewer, answering the message box that comes first and then the viewer,
+/// when `viewer_follows`.
+Viewed view(vxstat::Program& program, const std::string& path, bool viewer_follows) {
+  Viewed viewed;
+  test::on_next_dialog([&](QDialog& box) {
+    viewed.warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    if (viewer_follows) {
+      test::on_next_dialog([&](QDialog& viewer) {
+        viewed.text = child<QPlainTextEdit>(viewer, "1046").toPlainText();
+        viewer.reject();
+      });
+    }
+    box.accept();
+  });
+  vxstat::FileViewerDialog viewer(program, path, nullptr);
+  viewed.result = viewer.show_file();
+  return viewed;
+}
+
 TEST(FileViewer, ShowsTheHeadOfALongFileAndTellsWhyAFileCannotBeShown) {
   test::StatusWindow window;
   window.home.write("work/long.trc", std::string(40000, 'x'));
-  QString shown;
-  QString warning;
+  // A trace file of some gigabytes (sparse here) shows its head in the same way.
+  window.home.write("work/huge.trc", "the first line\n");
+  std::filesystem::resize_file(window.home.path("work/huge.trc"), std::uintmax_t{3} << 30);
 
-  test::on_next_dialog([&](QDialog& box) {
-    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
-    test::on_next_dialog([&](QDialog& viewer) {
-      shown = child<QPlainTextEdit>(viewer, "1046").toPlainText();
-      viewer.reject();
-    });
-    box.accept();
-  });
-  vxstat::FileViewerDialog viewer(*window.program, window.home.path("work/long.trc"), nullptr);
-  EXPECT_EQ(viewer.show_file(), 0);
-  EXPECT_EQ(warning, window.program->message(1043));
-  EXPECT_EQ(shown.size(), static_cast<qsizetype>(vxstat::FileViewerDialog::shown_bytes));
+  const Viewed long_file = view(*window.program, window.home.path("work/long.trc"), true);
+  EXPECT_EQ(long_file.result, 0);
+  EXPECT_EQ(long_file.warning, window.program->message(1043));
+  EXPECT_EQ(long_file.text, QString(vxstat::FileViewerDialog::shown_bytes, 'x'));
 
-  test::on_next_dialog([&](QDialog& box) {
-    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
-    box.accept();
-  });
-  vxstat::FileViewerDialog missing(*window.program, window.home.path("work/none.trc"), nullptr);
-  EXPECT_EQ(missing.show_file(), 1004);
-  EXPECT_EQ(warning, window.program->message(1004));
+  const Viewed huge = view(*window.program, window.home.path("work/huge.trc"), true);
+  EXPECT_EQ(huge.result, 0);
+  EXPECT_EQ(huge.warning, window.program->message(1043));
+  EXPECT_TRUE(huge.text.startsWith("the first line\n"));
+
+  const Viewed missing = view(*window.program, window.home.path("work/none.trc"), false);
+  EXPECT_EQ(missing.result, 1004);
+  EXPECT_EQ(missing.warning, window.program->message(1004));
 }
 
 TEST(FaxHeader, KeepsTheAddressesFromRunToRunButNotTheSubject) {
