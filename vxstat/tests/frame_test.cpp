@@ -72,7 +72,8 @@ TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
   EXPECT_EQ(sheet.tabText(2), "Name Resolution Services");
 }
 
-/// Puts the pointer on a point of a widget, and tells the widget that it moved there.
+/// Puts the pointer on a point of a widget, and tells the widget that it moved
+/// there.
 void move_pointer(QWidget& widget, QPoint at) {
   const QPoint global = widget.mapToGlobal(at);
   QCursor::setPos(global);
@@ -260,17 +261,38 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
   EXPECT_THAT(text, HasSubstr("Dana Reyes"));
   EXPECT_THAT(text, HasSubstr(window.program->config.message(153)));
   EXPECT_THAT(text, HasSubstr(window.program->config.message(127)));
-  EXPECT_THAT(text, HasSubstr("\f"));  // the report begins on a page after the cover
+  EXPECT_THAT(text,
+              HasSubstr("\f"));  // the report begins on a page after the cover
   ASSERT_NE(text.find("Dana Reyes"), std::string::npos);
   EXPECT_LT(text.find("Dana Reyes"), text.find(window.program->config.message(109)));
-  // The system parameter file, checked by default, comes after the report in the same file.
+  // The system parameter file, checked by default, comes after the report in
+  // the same file.
   const auto report_end = text.find(window.program->config.message(114));
   const auto appended = text.find(window.home.path("network/admin/tarvix.zlk"), report_end);
   EXPECT_NE(report_end, std::string::npos);
   EXPECT_NE(appended, std::string::npos);
 }
 
-/// Replaces the editor by a script that writes its argument count and arguments to work/args.
+TEST(Printing, OpensNoAppendedFileWhenThePrintIsCancelled) {
+  test::StatusWindow window;
+  vxstat::ReportLines report;
+  report.add_line("the report");
+  bool print_dialog_first = false;
+  test::on_next_dialog([&](QDialog& first) {
+    print_dialog_first = qobject_cast<vxstat::FaxPrintDialog*>(&first) != nullptr;
+    if (!print_dialog_first) test::on_next_dialog([](QDialog& print) { print.reject(); });
+    first.reject();
+  });
+
+  const auto outcome = vxstat::print_report(*window.program, window.frame.get(), report,
+                                            {window.home.path("work/none.trc")});
+
+  EXPECT_TRUE(print_dialog_first);
+  EXPECT_EQ(outcome, vxstat::PrintOutcome::cancelled);
+}
+
+/// Replaces the editor by a script that writes its argument count and arguments
+/// to work/args.
 void fake_editor(const test::Home& home) {
   home.remove("bin/vxe");
   home.write("bin/vxe", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
@@ -315,15 +337,16 @@ TEST(EditorLaunch, ShowsAStartThatFails) {
 
 namespace {
 
-/// What the file viewer showed: the text of a message box before it, and its own text.
+/// What the file viewer showed: the text of a message box before it, and its
+/// own text.
 struct Viewed {
   int result = -1;
   QString warning;
   QString text;
 };
 
-/// Shows a file in the viewer, answering the message box that comes first and then the viewer,
-/// when `viewer_follows`.
+/// Shows a file in the viewer, answering the message box that comes first and
+/// then the viewer, when `viewer_follows`.
 Viewed view(vxstat::Program& program, const std::string& path, bool viewer_follows) {
   Viewed viewed;
   test::on_next_dialog([&](QDialog& box) {
@@ -344,7 +367,8 @@ Viewed view(vxstat::Program& program, const std::string& path, bool viewer_follo
 TEST(FileViewer, ShowsTheHeadOfALongFileAndTellsWhyAFileCannotBeShown) {
   test::StatusWindow window;
   window.home.write("work/long.trc", std::string(40000, 'x'));
-  // A trace file of some gigabytes (sparse here) shows its head in the same way.
+  // A trace file of some gigabytes (sparse here) shows its head in the same
+  // way.
   window.home.write("work/huge.trc", "the first line\n");
   std::filesystem::resize_file(window.home.path("work/huge.trc"), std::uintmax_t{3} << 30);
 
@@ -415,7 +439,8 @@ TEST(Resources, HoldTheLayoutsOfTheDialogs) {
   EXPECT_TRUE(child<QRadioButton>(launch, "1078").isHidden());
   EXPECT_EQ(launch.choice(), vxstat::EditorLaunchDialog::system_file);
 
-  // A dialog that the library lacks comes up empty, and its controls still work.
+  // A dialog that the library lacks comes up empty, and its controls still
+  // work.
   vxstat::TestConnectionDialog test(program, nullptr);
   EXPECT_TRUE(test.windowTitle().isEmpty());
   QTest::keyClicks(&child<QLineEdit>(test, "1037"), "live");
