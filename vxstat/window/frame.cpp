@@ -26,7 +26,8 @@ constexpr int idle_prompt = 57345;
 constexpr int tip_offset = 20000;
 constexpr int help_missing = 512;
 
-/// The toolbar, in order; 0 stands for a separator.
+/// The toolbar, in order; 0 stands for a separator. The commands' images are the resources' in
+/// the same order.
 constexpr int toolbar_commands[] = {command::security_details,
                                     command::naming_details,
                                     0,
@@ -37,8 +38,6 @@ constexpr int toolbar_commands[] = {command::security_details,
                                     command::editor,
                                     0,
                                     command::help_index};
-/// The image of each command of the toolbar, by its place among them.
-constexpr int images_of_commands[] = {0, 1, 2, 3, 4, 5};
 
 }  // namespace
 
@@ -170,8 +169,7 @@ void MainFrame::build_toolbar() {
       continue;
     }
     QAction* action = command(number);
-    if (number == command::help_index) action->setToolTip(program_.resources.string(37666));
-    action->setIcon(program_.resources.image(images_of_commands[image++]));
+    action->setIcon(program_.resources.image(image++));
     toolbar_->addAction(action);
   }
 }
