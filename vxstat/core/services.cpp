@@ -111,6 +111,14 @@ void read_security(const ClientConfig& config, const std::string& path,
   }
 }
 
+/// The text of an error of a page: its message and the detail.
+std::string error_text(const ClientConfig& config, int message, std::string_view detail) {
+  std::string text = config.message(message);
+  if (!detail.empty()) (text += ' ') += detail;
+  // A message without its file still counts as recorded.
+  return text.empty() ? std::to_string(message) : text;
+}
+
 }  // namespace
 
 ModuleFile::ModuleFile(std::string_view base) : path_(sys::module_path(base)) {
@@ -149,11 +157,7 @@ int description_code(std::span<const DescriptionCode> codes, std::string_view na
 }
 
 void ServicePage::record_error(const ClientConfig& config, int message, std::string_view detail) {
-  if (!error.empty()) return;
-  error = config.message(message);
-  if (!detail.empty()) (error += ' ') += detail;
-  // A message without its file still counts as recorded.
-  if (error.empty()) error = std::to_string(message);
+  if (error.empty()) error = error_text(config, message, detail);
 }
 
 bool ServicePage::find_installed(std::string_view name) const {
@@ -205,10 +209,13 @@ const ServicePage& Services::security(SecurityKind kind) const {
 std::vector<std::string> selected_services(const ClientConfig& config, std::string_view key,
                                            ServicePage& page, int not_installed) {
   std::vector<std::string> names;
+  page.selection_error.clear();
   const std::size_t count = config.list_count(key);
   for (std::size_t index = 1; index <= count; ++index) {
     names.push_back(config.value(key, index));
-    if (!page.find_installed(names.back())) page.record_error(config, not_installed);
+    if (!page.find_installed(names.back()) && page.selection_error.empty()) {
+      page.selection_error = error_text(config, not_installed, {});
+    }
   }
   return names;
 }

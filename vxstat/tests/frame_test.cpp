@@ -133,6 +133,12 @@ TEST(MainFrame, KeepsAPageErrorInTheStatusLineUntilItIsLeft) {
 
   sheet.setCurrentIndex(0);
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+
+  // Once the parameter file names only installed methods, the error is gone.
+  sheet.setCurrentIndex(2);
+  window.home.write("user/tarvix.zlk", "NAMES.DIRECTORY_PATH = (ktpnames)\n");
+  window.frame->activated();
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
 }
 
 TEST(SecurityPages, ShowTheInstalledAndSelectedServices) {

@@ -137,11 +137,12 @@ void ServiceListPage::set_up() {
 }
 
 void ServiceListPage::activate() {
-  if (!services_.error.empty()) program_.set_status_text(text_of(services_.error));
+  // Without an error the idle prompt comes back, also in place of one that a rebuild mended.
+  program_.set_status_text(text_of(services_.shown_error()));
 }
 
 void ServiceListPage::deactivate() {
-  if (!services_.error.empty()) program_.set_status_text({});
+  if (!services_.shown_error().empty()) program_.set_status_text({});
 }
 
 void ServiceListPage::show_details() {
