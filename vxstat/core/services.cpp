@@ -114,7 +114,9 @@ void read_security(const ClientConfig& config, const std::string& path,
 /// The text of an error of a page: its message and the detail.
 std::string error_text(const ClientConfig& config, int message, std::string_view detail) {
   std::string text = config.message(message);
-  if (!detail.empty()) (text += ' ') += detail;
+  // Some texts end in their own blank, as they also stand before a value in the report.
+  if (!detail.empty() && !text.empty() && !text.ends_with(' ')) text += ' ';
+  text += detail;
   // A message without its file still counts as recorded.
   return text.empty() ? std::to_string(message) : text;
 }

@@ -152,6 +152,17 @@ TEST(Report, NamesTheSecurityLibraryThatIsMissing) {
   EXPECT_THAT(report.lines(), Contains(config->message(128) + "libvxsec.so"));
 }
 
+TEST(Services, NameTheLibraryThatCannotBeReadAfterTheirMessage) {
+  const test::Home home;
+  const auto config = make_config();
+
+  const auto services = vxstat::Services::read(
+      *config, {.vxlink = home.path("lib/none.so"), .vxsec = home.path("lib/none.so")});
+
+  EXPECT_EQ(services.naming.error, config->message(1002) + "libvxlink.so");  // ends in a blank
+  EXPECT_EQ(services.encryption.error, config->message(1042) + " libvxsec.so");
+}
+
 TEST(ReportFile, ReplacesTheFileAndAppendsMaskedFiles) {
   const test::Home home;
   home.set_parameters("TARVIX.CRYPTO_SEED = hidden-seed\n");
