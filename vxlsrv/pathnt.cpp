@@ -170,7 +170,7 @@ int disconnect(vxlsrv_connection* connection, vxxport_error& /*error*/) {
   vxlsrv_pipe_area& pipe = connection->pipe;
   const TraceScope trace(pipe.context, "svxlsrvdisc", vxutil::Marks::none);
   trace(Level::notable, "Closing pipe %d\n", pipe.read_handle);
-  if (pipe.read_handle > 0) ::close(pipe.read_handle);
+  if (pipe.read_handle >= 0) ::close(pipe.read_handle);
   pipe.read_handle = pipe.write_handle = -1;
   return 0;
 }
