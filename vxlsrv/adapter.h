@@ -57,8 +57,8 @@ struct OsOps {
 /// The vector that the entry and every connection hand out.
 extern const vxlsrv_op_vector op_vector;
 
-/// Chosen by the entry from ZELKOR_SYSTEM, and only read afterwards.
-extern OsOps os_ops;
+/// The operations of the system that the latest entry chose from ZELKOR_SYSTEM.
+[[nodiscard]] const OsOps& os_ops();
 
 enum class OsKind { nt = 1, win95 = 2, other = 3 };
 

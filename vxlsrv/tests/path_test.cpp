@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -134,6 +135,30 @@ TEST_P(LocalPath, MessageReadAndMoreDataSayWhetherAnythingWaits) {
     return call.vector->message_read(&call.handle, buffer, &length) == 0 && length != 0;
   }));
   EXPECT_EQ(std::string_view(buffer, length), "ping");
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
+TEST_P(LocalPath, AnotherEntryLeavesTheConnectionsThatRunMeanwhileAlone) {
+  // The transport layer calls the entry again for each new kvq connection, while the relays of
+  // the others go on calling through the table of the system's operations.
+  Address address("echo_server", {"raw"});
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  std::atomic<bool> done = false;
+  std::thread entries([&done] {
+    while (!done) {
+      const LoadedAdapter again;
+      ASSERT_EQ(again.entry_result, 0);
+    }
+  });
+  int failures = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::uint16_t answer = 9;
+    if (call.vector->more_data(&call.handle, &answer) != 0) ++failures;
+  }
+  done = true;
+  entries.join();
+  EXPECT_EQ(failures, 0);
   EXPECT_EQ(call.disconnect(), 0);
 }
 
