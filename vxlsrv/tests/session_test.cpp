@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/vxsess/tests/caller.h"
 #include "tests/support/child.h"
 #include "vxlsrv/tests/local_client.h"
+#include "vxxport/transport.h"
 
 namespace {
 
@@ -60,6 +64,31 @@ TEST_P(LocalSession, AServerThatCannotStartFailsTheCall) {
   EXPECT_EQ(connection.error.session_error, 12560);
   EXPECT_FALSE(connection.connected());
   EXPECT_TRUE(test::child_processes().empty());
+}
+
+TEST(LocalChannels, OpensFromTwoThreadsAtOnceEachRunTheEntryOnTheirOwn) {
+  // Every kvq open runs the adapter's entry again while other opens go on. On a system without
+  // local servers every open fails, so the opens overlap without starting anything.
+  const Caller caller;
+  const test::ChosenSystem system{"3.1"};
+  const auto parsed = vxutil_nv_parse("(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_server))");
+  ASSERT_TRUE(parsed);
+  const auto opens = [address = &*parsed] {
+    int failed = 0;
+    for (int round = 0; round < 200; ++round) {
+      const auto opened = vxxport::open(*address, sys::Deadline::after(std::chrono::seconds(30)));
+      if (opened.failure.number == 12560 &&
+          opened.failure.secondary == static_cast<std::uint16_t>(vxxport::Step::connect)) {
+        ++failed;
+      }
+    }
+    return failed;
+  };
+  int other = 0;
+  std::thread second([&] { other = opens(); });
+  EXPECT_EQ(opens(), 200);
+  second.join();
+  EXPECT_EQ(other, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, LocalSession, testing::Values("95", "nt"),
