@@ -100,6 +100,10 @@ class Relay {
  private:
   /// The relay's main thread: the server's messages to the session, and the end of it all.
   void from_server() {
+    // The writer has a handle of its own on the same connection, so the two directions never
+    // share an error record.
+    writer_handle_ = handle_;
+    writer_handle_.error = &writer_error_;
     std::thread writer;
     try {
       writer = std::thread([this] { to_server(); });
@@ -135,7 +139,7 @@ class Relay {
       const long count = sys::read_some(relay_end_.get(), buffer.data(), buffer.size());
       if (count <= 0) break;
       auto length = static_cast<std::uint16_t>(count);
-      if (vector_->write(&handle_, buffer.data(), &length) != 0) break;
+      if (vector_->write(&writer_handle_, buffer.data(), &length) != 0) break;
     }
     ::shutdown(relay_end_.get(), SHUT_RDWR);
   }
@@ -152,6 +156,8 @@ class Relay {
   vxxport_address address_{};
   vxxport_error error_{};
   vxxport_connection handle_{};
+  vxxport_error writer_error_{};
+  vxxport_connection writer_handle_{};
   const vxlsrv_op_vector* vector_ = nullptr;
   sys::Descriptor relay_end_;
 };
