@@ -258,8 +258,16 @@ TEST_P(LocalPath, AServerKilledInMidMessageReleasesTheWaitingClient) {
   EXPECT_EQ(call.read(100, result), "");
   killer.join();
   EXPECT_EQ(result, -1);
+  // The pipe tells that its server has gone; the shared memory never says whether data waits.
+  std::uint16_t answer = 9;
   if (!memory_path()) {
     EXPECT_EQ(call.error.number, end_of_file);
+    call.error = {};
+    EXPECT_EQ(call.vector->more_data(&call.handle, &answer), -1);
+    EXPECT_EQ(call.error.number, 530);
+  } else {
+    EXPECT_EQ(call.vector->more_data(&call.handle, &answer), 0);
+    EXPECT_EQ(answer, 0);
   }
   EXPECT_EQ(call.disconnect(), 0);
   EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
