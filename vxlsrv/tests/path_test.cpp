@@ -314,6 +314,8 @@ TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
   LocalCall call;
   call.handle.context = context->get();
   ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  const auto servers = test::child_processes();
+  ASSERT_EQ(servers.size(), 1U);
   ASSERT_EQ(call.write("traced"), 0);
   int result = -1;
   EXPECT_EQ(call.read(100, result), "traced");
@@ -329,7 +331,14 @@ TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
     EXPECT_NE(trace.find("svxlsrvcall95: entry"), std::string::npos) << trace;
   } else {
     EXPECT_NE(trace.find("Succeeded in spawning Zelkor"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Attempting to open pipe "), std::string::npos) << trace;
+    // The server's id in lower-case hexadecimal without leading zeros, then the thread id 1.
+    char pipe[48];
+    std::snprintf(pipe, sizeof(pipe), "/pipe/ZLKVXLSRV%lx.1",
+                  static_cast<unsigned long>(servers[0]));
+    const auto opening = trace.find("Attempting to open pipe ");
+    ASSERT_NE(opening, std::string::npos) << trace;
+    const std::string line = trace.substr(opening, trace.find('\n', opening) - opening);
+    EXPECT_TRUE(line.ends_with(pipe)) << line;
     EXPECT_NE(trace.find(" to child with "), std::string::npos) << trace;
     EXPECT_NE(trace.find("Attempting to write 6 bytes to handle "), std::string::npos) << trace;
   }
