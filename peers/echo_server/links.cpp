@@ -15,8 +15,9 @@ namespace {
 
 namespace area = vxlsrv::area;
 
-// A server is known to its client by its process id and 1, the number of its first thread.
-constexpr std::uint32_t thread_id = 1;
+// A server is known to its client by its process id and the id of its first thread, which on
+// Linux is the process id too: unique on the machine, so two servers never share a name.
+std::uint32_t first_thread_id() { return static_cast<std::uint32_t>(::getpid()); }
 // How long the server waits for a client that started it but does not come.
 constexpr std::chrono::seconds client_patience{30};
 
@@ -83,7 +84,7 @@ std::unique_ptr<Link> accept_pipe_client() {
   const auto id = static_cast<std::uint32_t>(::getpid());
   char name[40];
   std::snprintf(name, sizeof(name), "ZLKVXLSRV%lx.%lx", static_cast<unsigned long>(id),
-                static_cast<unsigned long>(thread_id));
+                static_cast<unsigned long>(first_thread_id()));
   auto server = sys::PipeServer::create(name);
   if (!server) return nullptr;
   sys::Descriptor pipe = server->accept(sys::Deadline::after(client_patience));
@@ -92,14 +93,14 @@ std::unique_ptr<Link> accept_pipe_client() {
 }
 
 std::unique_ptr<Link> accept_memory_client() {
-  auto start = sys::Event::create_named(area::start_event_name(thread_id));
+  auto start = sys::Event::create_named(area::start_event_name(first_thread_id()));
   if (!start || sys::wait_for_event(*start, -1, sys::Deadline::after(client_patience)) !=
                     sys::Signalled::event) {
     return nullptr;
   }
   start->forget_name();
-  auto memory =
-      sys::SharedMemory::open(area::memory_name(static_cast<std::uint32_t>(::getpid()), thread_id));
+  auto memory = sys::SharedMemory::open(
+      area::memory_name(static_cast<std::uint32_t>(::getpid()), first_thread_id()));
   if (!memory || memory->bytes().size() < area::size) return nullptr;
   const std::byte* view = memory->bytes().data();
   const std::uint32_t client_id = area::load(view + area::client_process);

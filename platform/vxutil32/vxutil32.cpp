@@ -105,7 +105,7 @@ int snlpcsp(vxutil32_context* context, vxutil32_spawn_record* record) {
     return not_started;
   }
   record->process_id = static_cast<std::uint32_t>(server->id());
-  record->thread_id = 1;
+  record->thread_id = record->process_id;  // the id of a process's first thread
   record->process_handle = server->release();
   return 0;
 }

@@ -21,7 +21,8 @@ std::uint32_t start(zlkspawn_process_info* info, const char* command) {
   // reaped by now, so it cannot be opened again.
   const int thread = ::fcntl(process->descriptor(), F_DUPFD_CLOEXEC, 0);
   if (thread < 0) return zlkspawn_not_started;
-  *info = {process->release(), thread, static_cast<std::uint32_t>(process->id()), 1};
+  *info = {process->release(), thread, static_cast<std::uint32_t>(process->id()),
+           static_cast<std::uint32_t>(process->id())};
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -482,6 +483,28 @@ TEST(ConnectClient, EchoesItsInputThroughTheService) {
 
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_EQ(outcome.output, input);
+}
+
+TEST(ConnectClient, ClientsThatStartLocalServersOverSharedMemoryAtOnceEachReachTheirOwn) {
+  // Each server names its start event and shared memory by ids of its own; were two names alike,
+  // one server could take the other's start, and its client would wait out its time.
+  const test::Home home;
+  ::setenv("ZELKOR_SYSTEM", "95", 1);
+  constexpr std::size_t client_count = 4;
+  std::vector<std::unique_ptr<test::Child>> clients;
+  for (std::size_t i = 0; i < client_count; ++i) {
+    clients.push_back(std::make_unique<test::Child>(
+        std::vector<std::string>{test::built("examples/connect_client"),
+                                 "(DESCRIPTION=(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_server)))"}));
+  }
+  ::unsetenv("ZELKOR_SYSTEM");
+
+  for (std::size_t i = 0; i < client_count; ++i) {
+    const std::string input = "client " + std::to_string(i);
+    const auto outcome = clients[i]->finish(input);
+    EXPECT_EQ(outcome.status, 0) << i << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, input) << i;
+  }
 }
 
 TEST(ConnectClient, PrintsTheNumberAndItsTextOnFailure) {

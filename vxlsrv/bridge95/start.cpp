@@ -168,7 +168,7 @@ int start_server(const char* program, std::uint32_t program_length, char* argume
   started.server = path ? sys::Process::start(*path, words) : std::nullopt;
   if (!started.server) return error_system_call;
   started.process_id = static_cast<std::uint32_t>(started.server->id());
-  started.thread_id = 1;
+  started.thread_id = started.process_id;  // the id of a process's first thread
   return 0;
 }
 

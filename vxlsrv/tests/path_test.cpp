@@ -331,10 +331,11 @@ TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
     EXPECT_NE(trace.find("svxlsrvcall95: entry"), std::string::npos) << trace;
   } else {
     EXPECT_NE(trace.find("Succeeded in spawning Zelkor"), std::string::npos) << trace;
-    // The server's id in lower-case hexadecimal without leading zeros, then the thread id 1.
+    // The server's id in lower-case hexadecimal without leading zeros, then its first thread's,
+    // which is the same.
     char pipe[48];
-    std::snprintf(pipe, sizeof(pipe), "/pipe/ZLKVXLSRV%lx.1",
-                  static_cast<unsigned long>(servers[0]));
+    std::snprintf(pipe, sizeof(pipe), "/pipe/ZLKVXLSRV%lx.%lx",
+                  static_cast<unsigned long>(servers[0]), static_cast<unsigned long>(servers[0]));
     const auto opening = trace.find("Attempting to open pipe ");
     ASSERT_NE(opening, std::string::npos) << trace;
     const std::string line = trace.substr(opening, trace.find('\n', opening) - opening);

@@ -278,12 +278,15 @@ TEST(SharedMemoryPath, LaysOutTheAreasAndEventsAsServersExpectThem) {
     server = children.empty() ? 0 : children.front();
     return server != 0;
   }));
-  auto start = sys::Event::create_named("DONE1");
+  char done[24];
+  std::snprintf(done, sizeof(done), "DONE%X", static_cast<unsigned>(server));
+  auto start = sys::Event::create_named(done);
   ASSERT_TRUE(start);
   ASSERT_EQ(sys::wait_for_event(*start, -1, sys::Deadline::after(test::patience)),
             sys::Signalled::event);
   char name[40];
-  std::snprintf(name, sizeof(name), "ZLKVXLSRV%X.1", static_cast<unsigned>(server));
+  std::snprintf(name, sizeof(name), "ZLKVXLSRV%X.%X", static_cast<unsigned>(server),
+                static_cast<unsigned>(server));
   auto memory = sys::SharedMemory::open(name);
   ASSERT_TRUE(memory);
   ASSERT_EQ(memory->bytes().size(), 2068U);

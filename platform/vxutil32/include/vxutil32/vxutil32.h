@@ -26,7 +26,7 @@ struct vxutil32_program_record {
 /// record.
 struct vxutil32_spawn_record {
   std::uint32_t process_id;  ///< filled by snlpcsp
-  std::uint32_t thread_id;   ///< filled by snlpcsp: the first thread of a process is 1
+  std::uint32_t thread_id;   ///< filled by snlpcsp: a first thread has the process's id
   /// Filled by snlpcsp: a descriptor held on the server from its start, so that a wait can watch
   /// it to its end; -1 when none was started. Whoever reads the record closes it.
   std::int32_t process_handle;

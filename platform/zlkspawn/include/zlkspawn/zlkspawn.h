@@ -9,8 +9,8 @@
 extern "C" {
 
 /// What a start hands back. The handles are descriptors that a wait can watch until the server
-/// ends; whoever receives them closes them. A Linux process has one id for itself and its first
-/// thread, so the thread id is that of the first thread within the process: always 1.
+/// ends; whoever receives them closes them. The first thread of a Linux process has the process's
+/// id, so the thread id is the process id: like every thread id, unique on the machine.
 struct zlkspawn_process_info {
   int process_handle;
   int thread_handle;
