@@ -201,6 +201,15 @@ void describe(const vxctl_list_entry* entry, vxctl_parm_record& record) {
   record.value_type = entry->value_type;
 }
 
+// The messages of the network layer, which the displays and results use. Without them a
+// service is still controlled, with numbers for texts.
+void register_network_messages(vxutil_global_context& context) {
+  if (const int registered = vxutil_msg_register(context, network_facility, "NETWORK", "KTP")) {
+    vxutil_stream_printf(context.log, "Failed to register KTP emfi with VXUTIL error %d\n",
+                         registered);
+  }
+}
+
 int get_all_listener(Control& control, const char* password, std::uint16_t length,
                      vxctl_parm_record** records, std::uint16_t* count, Handed& handed) {
   vxutil_global_context& context = *control.context;
@@ -301,7 +310,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
   if (password != nullptr) control.password = transform_password(*context, password);
 
   if (const int registered = vxutil_msg_register(*context, facility, "network", "vxctl")) {
-    vxutil_stream_printf(context->log, "Failed to register VXCTL messages with VXUTIL error %d\n",
+    vxutil_stream_printf(context->log, "Failed to register VXOBJ emfi with VXUTIL error %d\n",
                          registered);
     return registered;
   }
@@ -311,10 +320,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     record.context = context;
     record.session = vxsess::open_session(*context);
     if (record.session == nullptr) vxutil_err_raise(*context, error::no_memory);
-    if (const int registered = vxutil_msg_register(*context, network_facility, "NETWORK", "KTP")) {
-      vxutil_stream_printf(context->log, "Failed to register KTP messages with VXUTIL error %d\n",
-                           registered);
-    }
+    register_network_messages(*context);
     record.name = control.name;
     record.flags = ListenerRecord::serves_interface;
   } else if (service_type == VXCTL_NAMES_SERVER) {
@@ -325,7 +331,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     control.interchange_session = vxsess::open_session(*context);
     if (control.interchange_session == nullptr) vxutil_err_raise(*context, error::no_memory);
     static_cast<void>(nrigbi(context));
-    static_cast<void>(vxutil_msg_register(*context, network_facility, "NETWORK", "KTP"));
+    register_network_messages(*context);
     static_cast<void>(nrg_trace_setup(*context));
   }
   build_lists(control);

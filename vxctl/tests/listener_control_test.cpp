@@ -224,6 +224,14 @@ TEST_F(ListenerControl, ReportsAListenerThatIsDown) {
   EXPECT_THAT(vxutil_err_format(*context), HasSubstr("KTP 12541"));
 }
 
+TEST_F(ListenerControl, LogsThatItsMessagesCannotBeRegisteredAndReturnsTheNumber) {
+  start();
+  home.remove("network/mesg/vxctl.msg");
+  EXPECT_GT(init("secret"), 1);
+  EXPECT_THAT(home.log(), HasSubstr("Failed to register VXOBJ emfi with VXUTIL error "));
+  EXPECT_EQ(_VXCTLDEI_DEINIT(&state), 0) << "what init made is freed";
+}
+
 TEST_F(ListenerControl, RefusesACommandOfAnotherService) {
   start();
   ASSERT_EQ(init(), 0);
