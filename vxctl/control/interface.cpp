@@ -347,7 +347,9 @@ extern "C" int _VXCTLDEI_DEINIT(vxctl_state* state) {
   if (state == nullptr || state->control == nullptr) return 0;
   vxutil::Owned<Control> control = vxutil::reclaim(state->control);
   state->control = nullptr;
-  if (state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) {
+  // Routing data that the calls of a listener or an interchange loaded goes with their state.
+  if ((state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) ||
+      (state->service_type == VXCTL_LISTENER && control->listener.context != nullptr)) {
     nrigbd(control->context);
   }
   if (control->names_started) nnccdei_deinit(*control->context);

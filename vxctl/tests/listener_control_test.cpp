@@ -232,6 +232,14 @@ TEST_F(ListenerControl, LogsThatItsMessagesCannotBeRegisteredAndReturnsTheNumber
   EXPECT_EQ(_VXCTLDEI_DEINIT(&state), 0) << "what init made is freed";
 }
 
+TEST_F(ListenerControl, ReleasesTheRoutingDataOfItsCallsWithTheState) {
+  start();
+  ASSERT_EQ(init(), 0);
+  EXPECT_NE(context->routing, nullptr);
+  _VXCTLDEI_DEINIT(&state);
+  EXPECT_EQ(context->routing, nullptr);
+}
+
 TEST_F(ListenerControl, RefusesACommandOfAnotherService) {
   start();
   ASSERT_EQ(init(), 0);
