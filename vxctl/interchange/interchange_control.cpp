@@ -53,7 +53,7 @@ Result local_manager_name(std::string& name) {
 // The addresses of the connection manager, as an ADDRESS_LIST.
 Result manager_addresses(Control& control, const std::string& name, Binding& list) {
   vxutil_global_context& context = *control.context;
-  const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::none);
+  const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::entry);
   std::optional<Binding> binding;
   if (nrguga(context, control.interchange_session.get(), name, binding) != 0 || !binding) {
     std::string buffer = name;
@@ -68,7 +68,7 @@ Result manager_addresses(Control& control, const std::string& name, Binding& lis
                 &descriptor_length, qualified.data(), static_cast<std::uint16_t>(qualified.size()),
                 &qualified_length) != 0) {
       trace(Level::dump, "could not resolve connection manager's name\n");
-      return interchange::no_address;
+      return interchange::name_not_resolved;
     }
     auto parsed = vxutil_nv_parse(std::string_view(descriptor).substr(0, descriptor_length));
     if (!parsed) {
