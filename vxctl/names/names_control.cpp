@@ -379,9 +379,10 @@ void nncc_request(Control& control, std::span<const std::string> arguments,
   vxutil_global_context& context = *control.context;
   const std::uint16_t id = control.state->command_id;
   switch (id) {
-    case 21: version(control, arguments.last(1)); return;
-    case 22: status(control, arguments.last(1)); return;
-    case 23: ping(control, arguments.last(1)); return;
+    // These take no value: a value given names one more names server to ask, before the state's.
+    case 21: version(control, arguments); return;
+    case 22: status(control, arguments); return;
+    case 23: ping(control, arguments); return;
     case 28:
       if ((request_flags & VXCTL_SET) != 0 && arguments.size() > 1) {
         nnccspw_set_my_passwd(context, arguments[0]);

@@ -58,6 +58,16 @@ TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
   EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
 }
 
+TEST_F(NamesControl, AsksTheNamesServerThatTheValueOfACommandNamesFirst) {
+  start();
+  ASSERT_EQ(init(), 0);
+  const std::string versions = output;
+  ASSERT_EQ(send(21, server->address().c_str()), 0) << vxutil_err_format(*context);
+  EXPECT_EQ(output, versions + versions);
+  EXPECT_EQ(send(23, "nosuch"), 1);
+  EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
+}
+
 TEST_F(NamesControl, EndsTheStatusWalkWhereTheServerDoesNotMoveOn) {
   start({.snmp_stuck = true});
   ASSERT_EQ(init(), 0);
