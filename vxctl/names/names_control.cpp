@@ -258,9 +258,7 @@ void ping(Control& control, std::span<const std::string> servers) {
     const std::int64_t before = vxutil_time_current();
     static_cast<void>(exchange.run(slot, nmp_get_request));
     const auto elapsed = static_cast<std::uint32_t>(vxutil_time_current() - before);
-    const std::string interval = elapsed == 0
-                                     ? std::string("0.00 ") + names.units[nncc::Unit::seconds]
-                                     : nncc_format_interval(names.units, elapsed);
+    const std::string interval = nncc_format_interval(names.units, elapsed);
     const auto text = vxutil_msg_text(context, {nncc::label_facility, ping_message});
     control.output.replace(text ? vxutil::format(*text, {interval}) : interval);
   });

@@ -55,7 +55,10 @@ TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
             "Log file                        names.log\n");
 
   ASSERT_EQ(send(23), 0);
-  EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
+  // An interval as the names control writes every other: hundredths only when there are some.
+  EXPECT_THAT(output,
+              testing::MatchesRegex("the names server answered in "
+                                    "(0 seconds|[0-9]+(\\.([0-9][1-9]|[1-9]0))? seconds?)"));
 }
 
 TEST_F(NamesControl, AsksTheNamesServerThatTheValueOfACommandNamesFirst) {
