@@ -99,20 +99,10 @@ Result call_manager(Control& control, const Binding& addresses, Binding& request
     if (!stripped) return interchange::request_not_built;
     request.erase("ADDRESS");
     request.append(std::move(*stripped));
-    std::string descriptor = vxutil_nv_to_text(request);
-    reply.assign(reply_room, '\0');
-    nri_buffer descriptor_buffer{static_cast<std::uint16_t>(descriptor.size()),
-                                 static_cast<std::uint16_t>(descriptor.size() + 1),
-                                 descriptor.data()};
-    nri_buffer reply_buffer{0, static_cast<std::uint16_t>(reply.size()), reply.data()};
-    vxsess_connect_info info;
-    info.call_flags = vxsess::call::client | vxsess::call::control;
-    vxsess_error failure;
     vxsess_connection connection;
-    static_cast<void>(_NRICALL(control.interchange_session.get(), &connection, &descriptor_buffer,
-                               &reply_buffer, &info, &failure));
+    const vxsess_error failure = control_call(control.interchange_session.get(), connection,
+                                              vxutil_nv_to_text(request), reply_room, reply);
     if (failure.routing_error == no_route_reply && failure.session_error == refused) {
-      reply.resize(std::min<std::size_t>(reply_buffer.length, reply.size()));
       trace(Level::dump, "the returned response is:%s..\n", reply.c_str());
       return interchange::answered;
     }
