@@ -375,8 +375,13 @@ extern "C" int _VXCTLSPV_SET_PARM_VALUE(vxctl_state* state, const char* password
   const char* sent = nullptr;
   if (state->service_type == VXCTL_LISTENER || state->service_type == VXCTL_NAMES_SERVER) {
     state->request_flags = VXCTL_SET | (record->persist != 0 ? VXCTL_KEEP : 0);
+    // The record's value type says which member of its value the host filled; a record that
+    // names none is read as its parameter's type.
     const CommandRow* row = find_row(state->service_type, record->command_id);
-    const std::uint16_t type = row != nullptr ? row->value_type : record->value_type;
+    std::uint16_t type = record->value_type;
+    if (type != VXCTL_BYTE && type != VXCTL_NUMBER && type != VXCTL_TEXT && row != nullptr) {
+      type = row->value_type;
+    }
     or_no_memory(*control.context, [&] {
       if (type == VXCTL_TEXT) {
         // The host's text ends at its length, whatever follows.

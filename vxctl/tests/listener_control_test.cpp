@@ -102,6 +102,15 @@ TEST_F(ListenerControl, SetsAndReadsParametersOfTheListener) {
   EXPECT_EQ(records[6].value.number, 100000);
   EXPECT_EQ(records[5].value.byte, 1) << "log_status";
   vxutil_free(records);
+
+  // A record says which of its values it holds, whatever the parameter's own type.
+  vxctl_parm_record directory{};
+  directory.command_id = 6;
+  directory.value_type = VXCTL_NUMBER;
+  directory.value.number = 42;
+  ASSERT_EQ(set(directory), 0);
+  const vxctl_parm_record read_directory = get(6);
+  EXPECT_EQ(std::string(read_directory.value.text, read_directory.value_length), "42");
 }
 
 TEST_F(ListenerControl, ReadsOnAndOffWordsAndRefusesOthers) {
