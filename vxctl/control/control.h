@@ -63,7 +63,7 @@ using Handler = void (*)(Control& control, std::span<const std::string> argument
 
 struct CommandRow {
   const char* keyword;
-  Handler handler;  ///< null where the service's control is not built into this library
+  Handler handler;  ///< null for an interchange, whose connection manager serves every request
   std::uint16_t flags;
   std::uint16_t service_type;
   std::uint16_t command_id;

@@ -93,7 +93,6 @@ int run_handler(Control& control, const CommandRow& row, std::span<const std::st
   vxctl_state& state = *control.state;
   if (state.status == 1) state.request_flags = VXCTL_MODE_1;
   const int result = vxutil::protect(*control.context, error::no_memory, [&] {
-    if (row.handler == nullptr) vxutil_err_raise(*control.context, error::service_not_controlled);
     row.handler(control, arguments, state.request_flags);
     return 0;
   });
