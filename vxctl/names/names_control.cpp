@@ -83,6 +83,32 @@ const nmp_variable& slot_of(vxutil_global_context& context, const nncc_context& 
   return names.mib.slots[index];
 }
 
+// A names server's reply, handed back to the engine, which traces its release, when it goes.
+class Reply {
+ public:
+  explicit Reply(vxutil_global_context& context) : context_(&context) {}
+  Reply(Reply&& other) noexcept = default;
+  Reply& operator=(Reply&& other) noexcept {
+    release();
+    context_ = other.context_;
+    message_ = std::move(other.message_);
+    return *this;
+  }
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply() { release(); }
+
+  [[nodiscard]] vxutil::Owned<nmp_message>& owned() { return message_; }
+  const nmp_message* operator->() const { return message_.get(); }
+
+ private:
+  void release() noexcept {
+    if (message_) static_cast<void>(nmpifmsg_free_message(*context_, message_));
+  }
+  vxutil_global_context* context_;
+  vxutil::Owned<nmp_message> message_;
+};
+
 // One request on its way to a names server.
 struct Exchange {
   vxutil_global_context& context;
@@ -111,7 +137,7 @@ struct Exchange {
   }
 
   /// The reply to one variable.
-  vxutil::Owned<nmp_message> run(const nmp_variable& variable, std::uint16_t type) {
+  Reply run(const nmp_variable& variable, std::uint16_t type) {
     nmp_message request;
     request.pdu_type = type;
     request.community = control_of(context).community;
@@ -125,8 +151,8 @@ struct Exchange {
         if (nngs_wait_response(client, *stream, timeout()) == 0) {
           vxutil_err_raise(context, nncc::error::request_ended);
         }
-        vxutil::Owned<nmp_message> reply;
-        if (nmpigms_get_message(context, stream->codec(), reply) == 0) {
+        Reply reply(context);
+        if (nmpigms_get_message(context, stream->codec(), reply.owned()) == 0) {
           if (reply->request_id != request.request_id) continue;
           return reply;
         }
@@ -208,7 +234,7 @@ void status(Control& control, std::span<const std::string> servers) {
     if (!nmp_text_to_oid(context, status_root, false, walk.name)) return;
     const nmp_oid root = nmp_oid_copy(context, walk.name);
     for (;;) {
-      vxutil::Owned<nmp_message> reply;
+      Reply reply(context);
       const int failed = vxutil::protect(context, vxctl::error::no_memory, [&] {
         reply = exchange.run(walk, nmp_get_next_request);
         return 0;

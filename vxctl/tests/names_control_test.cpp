@@ -71,6 +71,20 @@ TEST_F(NamesControl, AsksTheNamesServerThatTheValueOfACommandNamesFirst) {
   EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
 }
 
+TEST_F(NamesControl, HandsEveryReplyBackToTheEngine) {
+  start();
+  ASSERT_EQ(init(), 0);
+  context->trace.level = vxutil::Tracer::max_level;
+  context->trace.stream.open(home.path("work/control.trc"));
+  ASSERT_EQ(send(21), 0);
+  const std::string trace = home.read("work/control.trc");
+  const std::regex freed("nmpifmsg_free_message: freeing SNMP message\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(trace.begin(), trace.end(), freed),
+                          std::sregex_iterator()),
+            2)
+      << "one for each of the two versions";
+}
+
 TEST_F(NamesControl, EndsTheStatusWalkWhereTheServerDoesNotMoveOn) {
   start({.snmp_stuck = true});
   ASSERT_EQ(init(), 0);
