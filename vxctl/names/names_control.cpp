@@ -171,8 +171,11 @@ struct Exchange {
 
 // The address of the names server of that name, with any RPC part taken out.
 std::string server_address(vxutil_global_context& context, const std::string& server) {
-  if (server.size() > max_server_name)
-    vxutil_err_raise(context, nncc::error::unknown_server, {server});
+  // A name longer than any that the naming framework takes is refused like an unknown one.
+  if (server.size() > max_server_name) {
+    vxutil_err_push(context, nncc::error::unknown_server, {server});
+    vxutil_err_raise(context, nncc::error::request_ended);
+  }
   std::string name = server;
   name.resize(max_server_name + 1);
   std::string address(max_address, '\0');

@@ -170,10 +170,15 @@ TEST_F(NamesControl, LastsUntilItsLastStateEnds) {
 
 TEST_F(NamesControl, EndsARequestForANamesServerThatNoNameStandsFor) {
   start();
-  EXPECT_EQ(Host::init(VXCTL_NAMES_SERVER, "nosuch"), 1);
-  EXPECT_TRUE(context->errors.top().is({20, 6}));
-  EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
-  EXPECT_EQ(output, "");
+  for (const std::string& name : {std::string("nosuch"), std::string(256, 'n')}) {
+    EXPECT_EQ(Host::init(VXCTL_NAMES_SERVER, name), 1) << name;
+    EXPECT_TRUE(context->errors.top().is({20, 6}));
+    EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
+    EXPECT_EQ(output, "");
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+    context->errors.clear();
+  }
 }
 
 TEST_F(NamesControl, ListsItsCommands) {
