@@ -216,6 +216,20 @@ TEST_F(ListenerControl, ShowsTheStatusOfTheListener) {
   EXPECT_THAT(output, Not(HasSubstr("KEY=sales"))) << "a dedicated server's address is not shown";
 }
 
+TEST_F(ListenerControl, AsksTheListenerThatTheValueOfAStatusNames) {
+  start();
+  const test::Listener guarded({.password = "secret"});
+  home.set_parameters("control = " + listener->address() + "\nguarded = " + guarded.address() +
+                      "\n");
+  attach();
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(send(2, "guarded"), 1) << "the guarded listener wants its password";
+  EXPECT_TRUE(context->errors.top().is({4, 1169}));
+  state.status = 0;
+  EXPECT_EQ(send(2, "guarded", "secret"), 0);
+  EXPECT_EQ(send(2), 0) << "without a value the state's own listener answers";
+}
+
 TEST_F(ListenerControl, CallsANameThatStandsForADescriptionAtItsAddresses) {
   start();
   home.add_name("sales",
