@@ -230,6 +230,13 @@ TEST_F(ListenerControl, AsksTheListenerThatTheValueOfAStatusNames) {
   EXPECT_EQ(send(2), 0) << "without a value the state's own listener answers";
 }
 
+TEST_F(ListenerControl, CallsTheLocalListenerAtItsIpcKey) {
+  listener.emplace(test::ListenerOptions{.protocol = "ipc", .key = "PNPKEY"});
+  attach();
+  ASSERT_EQ(init(nullptr, "LISTENER"), 0) << vxutil_err_format(*context);
+  EXPECT_THAT(init_output, HasSubstr("Tarvix listener for tests"));
+}
+
 TEST_F(ListenerControl, CallsANameThatStandsForADescriptionAtItsAddresses) {
   start();
   home.add_name("sales",
