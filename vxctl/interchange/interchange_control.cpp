@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 12> manager_commands = {
     "start",   "reload",   "SHUTDOWN",  "STOP",      "STATUS", "LOG_ON",
     "LOG_OFF", "TRACE_ON", "TRACE_OFF", "FORCE_LOG", "REREAD", "VERSION"};
 constexpr std::size_t reply_room = 4096;
+/// The room of a descriptor, an address text and a request, with the terminating zero.
 constexpr std::size_t max_descriptor = 1024;
 constexpr int missing_file = 111;
 constexpr std::uint16_t no_route_reply = 12204;
@@ -94,14 +95,20 @@ Result call_manager(Control& control, const Binding& addresses, Binding& request
   const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::none);
   for (const Binding& address : addresses.children()) {
     std::string address_text = vxutil_nv_to_text(address);
+    if (address_text.size() >= max_descriptor) {
+      trace(Level::dump, "could not create an NVstring out of binding\n");
+      return interchange::request_not_built;
+    }
     nri_strip_vxrelayd_name(address_text);
     auto stripped = vxutil_nv_parse(address_text);
     if (!stripped) return interchange::request_not_built;
     request.erase("ADDRESS");
     request.append(std::move(*stripped));
+    std::string text = vxutil_nv_to_text(request);
+    if (text.size() >= max_descriptor) return interchange::request_not_built;
     vxsess_connection connection;
     const vxsess_error failure = control_call(control.interchange_session.get(), connection,
-                                              vxutil_nv_to_text(request), reply_room, reply);
+                                              std::move(text), reply_room, reply);
     if (failure.routing_error == no_route_reply && failure.session_error == refused) {
       trace(Level::dump, "the returned response is:%s..\n", reply.c_str());
       return interchange::answered;

@@ -55,6 +55,16 @@ TEST_F(InterchangeControl, ReportsAManagerNameThatCannotBeResolved) {
               testing::HasSubstr("KTP 28: the name of the connection manager could not be"));
 }
 
+TEST_F(InterchangeControl, RefusesARequestTooLongForItsRoom) {
+  // The address takes 30 characters besides its key; the request 60 more.
+  for (const std::size_t key : {960, 1000}) {
+    EXPECT_EQ(init("(ADDRESS=(PROTOCOL=ipc)(KEY=" + std::string(key, 'k') + "))"), 1);
+    EXPECT_EQ(state.interchange_result, 38) << key;
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+  }
+}
+
 TEST_F(InterchangeControl, ReadsTheLocalNameFromTheInterchangeFile) {
   EXPECT_EQ(init(" "), 1);
   EXPECT_EQ(state.interchange_result, 44) << "without intchg.zlk";
