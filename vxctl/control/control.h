@@ -63,7 +63,7 @@ using Handler = void (*)(Control& control, std::span<const std::string> argument
 
 struct CommandRow {
   const char* keyword;
-  Handler handler;  ///< null where the service's control is not built into this library
+  Handler handler;  ///< null for an interchange, whose connection manager serves every request
   std::uint16_t flags;
   std::uint16_t service_type;
   std::uint16_t command_id;
@@ -113,6 +113,12 @@ void vxctl_listener_request(Control& control, std::span<const std::string> argum
 
 /// Ends the naming framework that a resolution started: its adapters hold state until it ends.
 void end_naming(vxutil_global_context& context) noexcept;
+
+/// Places a control request with `request` as its connect data. What the far end answered, by
+/// accepting or refusing the call, comes back in `reply`, cut at `room`; the numbers of the
+/// outcome are also left in the connection's error record.
+[[nodiscard]] vxsess_error control_call(vxsess_context* session, vxsess_connection& connection,
+                                        std::string request, std::size_t room, std::string& reply);
 
 /// The password in the form that a service compares, raising password_not_transformed.
 [[nodiscard]] std::string transform_password(vxutil_global_context& context,

@@ -93,7 +93,6 @@ int run_handler(Control& control, const CommandRow& row, std::span<const std::st
   vxctl_state& state = *control.state;
   if (state.status == 1) state.request_flags = VXCTL_MODE_1;
   const int result = vxutil::protect(*control.context, error::no_memory, [&] {
-    if (row.handler == nullptr) vxutil_err_raise(*control.context, error::service_not_controlled);
     row.handler(control, arguments, state.request_flags);
     return 0;
   });
@@ -201,6 +200,15 @@ void describe(const vxctl_list_entry* entry, vxctl_parm_record& record) {
   record.value_type = entry->value_type;
 }
 
+// The messages of the network layer, which the displays and results use. Without them a
+// service is still controlled, with numbers for texts.
+void register_network_messages(vxutil_global_context& context) {
+  if (const int registered = vxutil_msg_register(context, network_facility, "NETWORK", "KTP")) {
+    vxutil_stream_printf(context.log, "Failed to register KTP emfi with VXUTIL error %d\n",
+                         registered);
+  }
+}
+
 int get_all_listener(Control& control, const char* password, std::uint16_t length,
                      vxctl_parm_record** records, std::uint16_t* count, Handed& handed) {
   vxutil_global_context& context = *control.context;
@@ -301,7 +309,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
   if (password != nullptr) control.password = transform_password(*context, password);
 
   if (const int registered = vxutil_msg_register(*context, facility, "network", "vxctl")) {
-    vxutil_stream_printf(context->log, "Failed to register VXCTL messages with VXUTIL error %d\n",
+    vxutil_stream_printf(context->log, "Failed to register VXOBJ emfi with VXUTIL error %d\n",
                          registered);
     return registered;
   }
@@ -311,10 +319,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     record.context = context;
     record.session = vxsess::open_session(*context);
     if (record.session == nullptr) vxutil_err_raise(*context, error::no_memory);
-    if (const int registered = vxutil_msg_register(*context, network_facility, "NETWORK", "KTP")) {
-      vxutil_stream_printf(context->log, "Failed to register KTP messages with VXUTIL error %d\n",
-                           registered);
-    }
+    register_network_messages(*context);
     record.name = control.name;
     record.flags = ListenerRecord::serves_interface;
   } else if (service_type == VXCTL_NAMES_SERVER) {
@@ -325,7 +330,7 @@ extern "C" int _VXCTLINI_INIT(vxutil_global_context* context, uint16_t service_t
     control.interchange_session = vxsess::open_session(*context);
     if (control.interchange_session == nullptr) vxutil_err_raise(*context, error::no_memory);
     static_cast<void>(nrigbi(context));
-    static_cast<void>(vxutil_msg_register(*context, network_facility, "NETWORK", "KTP"));
+    register_network_messages(*context);
     static_cast<void>(nrg_trace_setup(*context));
   }
   build_lists(control);
@@ -341,7 +346,9 @@ extern "C" int _VXCTLDEI_DEINIT(vxctl_state* state) {
   if (state == nullptr || state->control == nullptr) return 0;
   vxutil::Owned<Control> control = vxutil::reclaim(state->control);
   state->control = nullptr;
-  if (state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) {
+  // Routing data that the calls of a listener or an interchange loaded goes with their state.
+  if ((state->service_type == VXCTL_INTERCHANGE && control->interchange_session != nullptr) ||
+      (state->service_type == VXCTL_LISTENER && control->listener.context != nullptr)) {
     nrigbd(control->context);
   }
   if (control->names_started) nnccdei_deinit(*control->context);
@@ -367,8 +374,13 @@ extern "C" int _VXCTLSPV_SET_PARM_VALUE(vxctl_state* state, const char* password
   const char* sent = nullptr;
   if (state->service_type == VXCTL_LISTENER || state->service_type == VXCTL_NAMES_SERVER) {
     state->request_flags = VXCTL_SET | (record->persist != 0 ? VXCTL_KEEP : 0);
+    // The record's value type says which member of its value the host filled; a record that
+    // names none is read as its parameter's type.
     const CommandRow* row = find_row(state->service_type, record->command_id);
-    const std::uint16_t type = row != nullptr ? row->value_type : record->value_type;
+    std::uint16_t type = record->value_type;
+    if (type != VXCTL_BYTE && type != VXCTL_NUMBER && type != VXCTL_TEXT && row != nullptr) {
+      type = row->value_type;
+    }
     or_no_memory(*control.context, [&] {
       if (type == VXCTL_TEXT) {
         // The host's text ends at its length, whatever follows.

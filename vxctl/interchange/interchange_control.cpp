@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 12> manager_commands = {
     "start",   "reload",   "SHUTDOWN",  "STOP",      "STATUS", "LOG_ON",
     "LOG_OFF", "TRACE_ON", "TRACE_OFF", "FORCE_LOG", "REREAD", "VERSION"};
 constexpr std::size_t reply_room = 4096;
+/// The room of a descriptor, an address text and a request, with the terminating zero.
 constexpr std::size_t max_descriptor = 1024;
 constexpr int missing_file = 111;
 constexpr std::uint16_t no_route_reply = 12204;
@@ -53,7 +54,7 @@ Result local_manager_name(std::string& name) {
 // The addresses of the connection manager, as an ADDRESS_LIST.
 Result manager_addresses(Control& control, const std::string& name, Binding& list) {
   vxutil_global_context& context = *control.context;
-  const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::none);
+  const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::entry);
   std::optional<Binding> binding;
   if (nrguga(context, control.interchange_session.get(), name, binding) != 0 || !binding) {
     std::string buffer = name;
@@ -68,7 +69,7 @@ Result manager_addresses(Control& control, const std::string& name, Binding& lis
                 &descriptor_length, qualified.data(), static_cast<std::uint16_t>(qualified.size()),
                 &qualified_length) != 0) {
       trace(Level::dump, "could not resolve connection manager's name\n");
-      return interchange::no_address;
+      return interchange::name_not_resolved;
     }
     auto parsed = vxutil_nv_parse(std::string_view(descriptor).substr(0, descriptor_length));
     if (!parsed) {
@@ -94,25 +95,21 @@ Result call_manager(Control& control, const Binding& addresses, Binding& request
   const vxutil::TraceScope trace(context, "nrgcmn", vxutil::Marks::none);
   for (const Binding& address : addresses.children()) {
     std::string address_text = vxutil_nv_to_text(address);
+    if (address_text.size() >= max_descriptor) {
+      trace(Level::dump, "could not create an NVstring out of binding\n");
+      return interchange::request_not_built;
+    }
     nri_strip_vxrelayd_name(address_text);
     auto stripped = vxutil_nv_parse(address_text);
     if (!stripped) return interchange::request_not_built;
     request.erase("ADDRESS");
     request.append(std::move(*stripped));
-    std::string descriptor = vxutil_nv_to_text(request);
-    reply.assign(reply_room, '\0');
-    nri_buffer descriptor_buffer{static_cast<std::uint16_t>(descriptor.size()),
-                                 static_cast<std::uint16_t>(descriptor.size() + 1),
-                                 descriptor.data()};
-    nri_buffer reply_buffer{0, static_cast<std::uint16_t>(reply.size()), reply.data()};
-    vxsess_connect_info info;
-    info.call_flags = vxsess::call::client | vxsess::call::control;
-    vxsess_error failure;
+    std::string text = vxutil_nv_to_text(request);
+    if (text.size() >= max_descriptor) return interchange::request_not_built;
     vxsess_connection connection;
-    static_cast<void>(_NRICALL(control.interchange_session.get(), &connection, &descriptor_buffer,
-                               &reply_buffer, &info, &failure));
+    const vxsess_error failure = control_call(control.interchange_session.get(), connection,
+                                              std::move(text), reply_room, reply);
     if (failure.routing_error == no_route_reply && failure.session_error == refused) {
-      reply.resize(std::min<std::size_t>(reply_buffer.length, reply.size()));
       trace(Level::dump, "the returned response is:%s..\n", reply.c_str());
       return interchange::answered;
     }

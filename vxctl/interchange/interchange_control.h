@@ -20,7 +20,6 @@ enum Result : std::uint16_t {
   no_interchange_file = 44,
   not_a_command = 62,
   no_memory = 63,
-  no_address = 64,
 };
 
 }  // namespace vxctl::interchange

@@ -1,12 +1,10 @@
 // A control request to a listener: the connect data that carries the command, the listener's
 // addresses, the call with its retries, and the check of the reply.
-#include <algorithm>
 #include <cstdio>
 
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/listener/listener_protocol.h"
 #include "vxlink/naming.h"
-#include "vxlink/routing.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 #include "vxutil/name_value.h"
@@ -133,21 +131,11 @@ void call_address(ListenerRecord& record, const CommandProtocol& protocol, const
                   int& retries) {
   vxutil_global_context& context = *record.context;
   for (;;) {
-    std::string descriptor = vxutil_nv_to_text(request);
-    std::string reply(reply_room, '\0');
-    nri_buffer descriptor_buffer{static_cast<std::uint16_t>(descriptor.size()),
-                                 static_cast<std::uint16_t>(descriptor.size() + 1),
-                                 descriptor.data()};
-    nri_buffer reply_buffer{0, static_cast<std::uint16_t>(reply.size()), reply.data()};
-    vxsess_connect_info info;
-    info.call_flags = vxsess::call::client | vxsess::call::control;
-    record.connection.error = {};
-    static_cast<void>(_NRICALL(record.session.get(), &record.connection, &descriptor_buffer,
-                               &reply_buffer, &info, nullptr));
-    const vxsess_error failure = record.connection.error;
+    std::string reply;
+    const vxsess_error failure = control_call(record.session.get(), record.connection,
+                                              vxutil_nv_to_text(request), reply_room, reply);
     if (failure.session_error == 0 || failure.routing_error == no_route_reply ||
         failure.session_error == refused) {
-      reply.resize(std::min<std::size_t>(reply_buffer.length, reply.size()));
       // The connection lasts only as long as the display reads from it.
       struct Hangup {
         vxsess_connection& connection;

@@ -83,6 +83,32 @@ const nmp_variable& slot_of(vxutil_global_context& context, const nncc_context& 
   return names.mib.slots[index];
 }
 
+// A names server's reply, handed back to the engine, which traces its release, when it goes.
+class Reply {
+ public:
+  explicit Reply(vxutil_global_context& context) : context_(&context) {}
+  Reply(Reply&& other) noexcept = default;
+  Reply& operator=(Reply&& other) noexcept {
+    release();
+    context_ = other.context_;
+    message_ = std::move(other.message_);
+    return *this;
+  }
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply() { release(); }
+
+  [[nodiscard]] vxutil::Owned<nmp_message>& owned() { return message_; }
+  const nmp_message* operator->() const { return message_.get(); }
+
+ private:
+  void release() noexcept {
+    if (message_) static_cast<void>(nmpifmsg_free_message(*context_, message_));
+  }
+  vxutil_global_context* context_;
+  vxutil::Owned<nmp_message> message_;
+};
+
 // One request on its way to a names server.
 struct Exchange {
   vxutil_global_context& context;
@@ -111,7 +137,7 @@ struct Exchange {
   }
 
   /// The reply to one variable.
-  vxutil::Owned<nmp_message> run(const nmp_variable& variable, std::uint16_t type) {
+  Reply run(const nmp_variable& variable, std::uint16_t type) {
     nmp_message request;
     request.pdu_type = type;
     request.community = control_of(context).community;
@@ -125,8 +151,8 @@ struct Exchange {
         if (nngs_wait_response(client, *stream, timeout()) == 0) {
           vxutil_err_raise(context, nncc::error::request_ended);
         }
-        vxutil::Owned<nmp_message> reply;
-        if (nmpigms_get_message(context, stream->codec(), reply) == 0) {
+        Reply reply(context);
+        if (nmpigms_get_message(context, stream->codec(), reply.owned()) == 0) {
           if (reply->request_id != request.request_id) continue;
           return reply;
         }
@@ -145,8 +171,11 @@ struct Exchange {
 
 // The address of the names server of that name, with any RPC part taken out.
 std::string server_address(vxutil_global_context& context, const std::string& server) {
-  if (server.size() > max_server_name)
-    vxutil_err_raise(context, nncc::error::unknown_server, {server});
+  // A name longer than any that the naming framework takes is refused like an unknown one.
+  if (server.size() > max_server_name) {
+    vxutil_err_push(context, nncc::error::unknown_server, {server});
+    vxutil_err_raise(context, nncc::error::request_ended);
+  }
   std::string name = server;
   name.resize(max_server_name + 1);
   std::string address(max_address, '\0');
@@ -208,7 +237,7 @@ void status(Control& control, std::span<const std::string> servers) {
     if (!nmp_text_to_oid(context, status_root, false, walk.name)) return;
     const nmp_oid root = nmp_oid_copy(context, walk.name);
     for (;;) {
-      vxutil::Owned<nmp_message> reply;
+      Reply reply(context);
       const int failed = vxutil::protect(context, vxctl::error::no_memory, [&] {
         reply = exchange.run(walk, nmp_get_next_request);
         return 0;
@@ -258,9 +287,7 @@ void ping(Control& control, std::span<const std::string> servers) {
     const std::int64_t before = vxutil_time_current();
     static_cast<void>(exchange.run(slot, nmp_get_request));
     const auto elapsed = static_cast<std::uint32_t>(vxutil_time_current() - before);
-    const std::string interval = elapsed == 0
-                                     ? std::string("0.00 ") + names.units[nncc::Unit::seconds]
-                                     : nncc_format_interval(names.units, elapsed);
+    const std::string interval = nncc_format_interval(names.units, elapsed);
     const auto text = vxutil_msg_text(context, {nncc::label_facility, ping_message});
     control.output.replace(text ? vxutil::format(*text, {interval}) : interval);
   });
@@ -379,9 +406,10 @@ void nncc_request(Control& control, std::span<const std::string> arguments,
   vxutil_global_context& context = *control.context;
   const std::uint16_t id = control.state->command_id;
   switch (id) {
-    case 21: version(control, arguments.last(1)); return;
-    case 22: status(control, arguments.last(1)); return;
-    case 23: ping(control, arguments.last(1)); return;
+    // These take no value: a value given names one more names server to ask, before the state's.
+    case 21: version(control, arguments); return;
+    case 22: status(control, arguments); return;
+    case 23: ping(control, arguments); return;
     case 28:
       if ((request_flags & VXCTL_SET) != 0 && arguments.size() > 1) {
         nnccspw_set_my_passwd(context, arguments[0]);

@@ -10,7 +10,6 @@
 #include "vxctl/names/value_text.h"
 
 namespace nncc::error {
-inline constexpr vxutil::ErrorCode no_capture_memory{label_facility, 3};
 inline constexpr vxutil::ErrorCode no_server_named{label_facility, 5};
 inline constexpr vxutil::ErrorCode request_ended{label_facility, 6};
 inline constexpr vxutil::ErrorCode reply_not_usable{label_facility, 7};

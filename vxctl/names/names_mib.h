@@ -15,7 +15,6 @@ inline constexpr int table_facility = 5;
 
 namespace error {
 using vxutil::ErrorCode;
-inline constexpr ErrorCode no_memory_for_mib{table_facility, 1341};
 inline constexpr ErrorCode no_memory_for_slots{table_facility, 1342};
 inline constexpr ErrorCode bad_row_name{table_facility, 1343};
 }  // namespace error

@@ -81,6 +81,26 @@ std::string ticks_text(const nncc::Units& units, std::uint32_t ticks) {
   return ticks == 0 ? units[Unit::never] : nncc_format_interval(units, ticks);
 }
 
+// How the printers show a value of each syntax.
+enum class Shown { nothing, number, octets, ticks };
+
+// Raises nmp::error::bad_value for a syntax that has no text.
+Shown shown_as(vxutil_global_context& context, nmp_syntax syntax) {
+  switch (syntax) {
+    case nmp_number:
+    case nmp_counter:
+    case nmp_gauge: return Shown::number;
+    case nmp_octet_string: return Shown::octets;
+    case nmp_time_ticks: return Shown::ticks;
+    case nmp_null:
+    case nmp_received_null:
+    case nmp_ip_address:
+    case nmp_opaque:
+    case nmp_abstract: return Shown::nothing;
+    default: vxutil_err_raise(context, nmp::error::bad_value);
+  }
+}
+
 }  // namespace
 
 nncc::Units nncc_load_unit_texts(vxutil_global_context& context) {
@@ -184,10 +204,8 @@ void nncc_print_labelled(vxutil_global_context& context, const nncc::Units& unit
   const std::string pattern =
       label ? *label : "statistic " + std::to_string(slot.statistic_id) + ": %s";
   std::string line;
-  switch (binding->syntax) {
-    case nmp_number:
-    case nmp_counter:
-    case nmp_gauge:
+  switch (shown_as(context, binding->syntax)) {
+    case Shown::number:
       if ((slot.flags & nmp_flag_yes_no) != 0) {
         line = vxutil::format(pattern, {yes_no(units, binding->number)});
       } else if (binding->syntax == nmp_number) {
@@ -196,16 +214,9 @@ void nncc_print_labelled(vxutil_global_context& context, const nncc::Units& unit
         line = vxutil::format(pattern, {binding->number});
       }
       break;
-    case nmp_octet_string: line = vxutil::format(pattern, {octets_text(*binding, slot)}); break;
-    case nmp_time_ticks:
-      line = vxutil::format(pattern, {ticks_text(units, binding->number)});
-      break;
-    case nmp_null:
-    case nmp_received_null:
-    case nmp_ip_address:
-    case nmp_opaque:
-    case nmp_abstract: return;
-    default: vxutil_err_raise(context, nmp::error::bad_value);
+    case Shown::octets: line = vxutil::format(pattern, {octets_text(*binding, slot)}); break;
+    case Shown::ticks: line = vxutil::format(pattern, {ticks_text(units, binding->number)}); break;
+    case Shown::nothing: return;
   }
   output.append(line);
   output.append("\n");
@@ -215,20 +226,13 @@ void nncc_print_value(vxutil_global_context& context, const nncc::Units& units,
                       vxctl::Output& output, const nmp_variable* binding,
                       const nmp_variable& slot) {
   if (binding == nullptr) return;
-  switch (binding->syntax) {
-    case nmp_number:
-    case nmp_counter:
-    case nmp_gauge:
+  switch (shown_as(context, binding->syntax)) {
+    case Shown::number:
       output.append((slot.flags & nmp_flag_yes_no) != 0 ? yes_no(units, binding->number)
                                                         : std::to_string(binding->number));
       return;
-    case nmp_octet_string: output.append(octets_text(*binding, slot) + "\n"); return;
-    case nmp_time_ticks: output.append(ticks_text(units, binding->number) + "\n"); return;
-    case nmp_null:
-    case nmp_received_null:
-    case nmp_ip_address:
-    case nmp_opaque:
-    case nmp_abstract: return;
-    default: vxutil_err_raise(context, nmp::error::bad_value);
+    case Shown::octets: output.append(octets_text(*binding, slot) + "\n"); return;
+    case Shown::ticks: output.append(ticks_text(units, binding->number) + "\n"); return;
+    case Shown::nothing: return;
   }
 }

@@ -22,6 +22,18 @@ nmp_variable& add_variable(vxutil_global_context& context, nmp_message& message)
   return variables.emplace_back();
 }
 
+// The content of an octet element, copied whole, with NPL 1005 when there is no memory for it.
+int get_octets(npl_context& codec, npl_element* element, std::uint16_t universal_tag,
+               std::string& octets) {
+  vxutil::Bytes content;
+  if (const int read = npl_read_element(&codec, element, universal_tag, npl_primitive, &content)) {
+    return read;
+  }
+  vxutil::raising_on_no_memory(*codec.owner, npl::error::no_memory_for_octets,
+                               [&] { octets.assign(vxutil::as_text(content)); });
+  return 0;
+}
+
 // A value of a type that the engine does not read fails its binding, as one that is left over.
 int refuse_value(npl_context& codec, npl_element& seen) {
   vxutil::Bytes ignored;
@@ -48,10 +60,10 @@ int get_value(npl_context& codec, nmp_variable& variable) {
       case npl_octet_string:
         variable.syntax = nmp_octet_string;
         variable.flags |= nmp_flag_text;
-        return npl_get_octets(&codec, nullptr, variable.octets);
+        return get_octets(codec, nullptr, npl_octet_string, variable.octets);
       case npl_ia5_string:
         variable.syntax = nmp_octet_string;
-        return npl_get_ia5(&codec, nullptr, variable.octets);
+        return get_octets(codec, nullptr, npl_ia5_string, variable.octets);
       case npl_null: variable.syntax = nmp_received_null; return npl_get_null(&codec, nullptr);
       case npl_object_identifier:
         variable.syntax = nmp_object_id;
@@ -63,7 +75,7 @@ int get_value(npl_context& codec, nmp_variable& variable) {
   switch (seen.tag) {
     case 0:
       variable.syntax = nmp_ip_address;
-      return npl_get_octets(&codec, &element, variable.octets);
+      return get_octets(codec, &element, npl_octet_string, variable.octets);
     case 1: variable.syntax = nmp_counter; break;
     case 2: variable.syntax = nmp_gauge; break;
     case 3: variable.syntax = nmp_time_ticks; break;
@@ -89,11 +101,9 @@ int get_trap(npl_context& codec, nmp_message& message) {
   // The agent address and the time stamp are taken whatever their tags.
   npl_element seen{.flags = npl_has_class | npl_has_tag};
   if (const int peeked = npl_peek_element(&codec, &seen)) return peeked;
-  vxutil::Bytes address;
-  if (const int read = npl_read_element(&codec, &seen, npl_octet_string, npl_primitive, &address)) {
+  if (const int read = get_octets(codec, &seen, npl_octet_string, message.agent_address)) {
     return read;
   }
-  message.agent_address.assign(vxutil::as_text(address));
   if (const int read = npl_get_uint(&codec, nullptr, message.generic_trap)) return read;
   if (const int read = npl_get_uint(&codec, nullptr, message.specific_trap)) return read;
   seen = {.flags = npl_has_class | npl_has_tag};
@@ -126,7 +136,9 @@ int get_pdu(vxutil_global_context& context, npl_context& codec, nmp_message& mes
 int get_message(vxutil_global_context& context, npl_context& codec, nmp_message& message) {
   if (const int entered = npl_get_seq_begin(&codec, nullptr)) return entered;
   if (const int read = npl_get_uint(&codec, nullptr, message.version)) return read;
-  if (const int read = npl_get_octets(&codec, nullptr, message.community)) return read;
+  if (const int read = get_octets(codec, nullptr, npl_octet_string, message.community)) {
+    return read;
+  }
   if (const int read = get_pdu(context, codec, message)) return read;
   return npl_get_seq_end(&codec);
 }

@@ -80,7 +80,6 @@ enum nmp_syntax : std::uint8_t {
   nmp_opaque = 9,
   nmp_abstract = 10,  ///< the table and entry nodes of a MIB
 };
-inline constexpr std::uint8_t nmp_last_syntax = nmp_abstract;
 
 enum : std::uint8_t {
   nmp_flag_yes_no = 0x08,  ///< the number is shown as on or off

@@ -6,7 +6,7 @@ namespace vxctl_test {
 
 void Host::attach() {
   vxutil_program_record record{};
-  record.flags = VXUTIL_SYSTEM_PARAMETERS;
+  record.flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_LOG;
   record.system_parameters = {.base = "tarvix", .extension = "zlk"};
   context = *vxutil::attach(&record);
 }

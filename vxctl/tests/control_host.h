@@ -16,7 +16,7 @@ namespace vxctl_test {
 
 class Host : public testing::Test {
  protected:
-  /// Reads the parameter file of the home as it is now.
+  /// Reads the parameter file of the home as it is now, and logs into the home's tarvix.log.
   void attach();
   /// _VXCTLINI_INIT; its answer goes into `output`.
   int init(std::uint16_t service, const std::string& name, const char* password = nullptr,

@@ -46,6 +46,25 @@ TEST_F(InterchangeControl, FailsWhenNoAddressAnswers) {
   EXPECT_EQ(state.interchange_result, 9);
 }
 
+TEST_F(InterchangeControl, ReportsAManagerNameThatCannotBeResolved) {
+  home.set_parameters("names.preferred_servers = " + test::closed_port() + "\n");
+  attach();
+  EXPECT_EQ(Host::init(VXCTL_INTERCHANGE, "nosuch", nullptr, "cm1"), 1);
+  EXPECT_EQ(state.interchange_result, 28);
+  EXPECT_THAT(vxutil_err_format(*context),
+              testing::HasSubstr("KTP 28: the name of the connection manager could not be"));
+}
+
+TEST_F(InterchangeControl, RefusesARequestTooLongForItsRoom) {
+  // The address takes 30 characters besides its key; the request 60 more.
+  for (const std::size_t key : {960, 1000}) {
+    EXPECT_EQ(init("(ADDRESS=(PROTOCOL=ipc)(KEY=" + std::string(key, 'k') + "))"), 1);
+    EXPECT_EQ(state.interchange_result, 38) << key;
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+  }
+}
+
 TEST_F(InterchangeControl, ReadsTheLocalNameFromTheInterchangeFile) {
   EXPECT_EQ(init(" "), 1);
   EXPECT_EQ(state.interchange_result, 44) << "without intchg.zlk";
@@ -64,8 +83,9 @@ TEST_F(InterchangeControl, TracesAsTheInterchangeFileSays) {
              "TRACE_LEVEL_VXHCMD = 16\nTRACE_DIRECTORY_VXHCMD = " + home.path("work") +
                  "\nTRACE_FILE_VXHCMD = interchange\n");
   ASSERT_EQ(init(manager.address()), 0);
-  EXPECT_THAT(home.read("work/interchange.trc"),
-              testing::HasSubstr("nrgcmn: the returned response is:"));
+  const std::string trace = home.read("work/interchange.trc");
+  EXPECT_THAT(trace, testing::HasSubstr("nrgcmn: entry\n"));
+  EXPECT_THAT(trace, testing::HasSubstr("nrgcmn: the returned response is:"));
 }
 
 }  // namespace

@@ -102,6 +102,15 @@ TEST_F(ListenerControl, SetsAndReadsParametersOfTheListener) {
   EXPECT_EQ(records[6].value.number, 100000);
   EXPECT_EQ(records[5].value.byte, 1) << "log_status";
   vxutil_free(records);
+
+  // A record says which of its values it holds, whatever the parameter's own type.
+  vxctl_parm_record directory{};
+  directory.command_id = 6;
+  directory.value_type = VXCTL_NUMBER;
+  directory.value.number = 42;
+  ASSERT_EQ(set(directory), 0);
+  const vxctl_parm_record read_directory = get(6);
+  EXPECT_EQ(std::string(read_directory.value.text, read_directory.value_length), "42");
 }
 
 TEST_F(ListenerControl, ReadsOnAndOffWordsAndRefusesOthers) {
@@ -207,6 +216,27 @@ TEST_F(ListenerControl, ShowsTheStatusOfTheListener) {
   EXPECT_THAT(output, Not(HasSubstr("KEY=sales"))) << "a dedicated server's address is not shown";
 }
 
+TEST_F(ListenerControl, AsksTheListenerThatTheValueOfAStatusNames) {
+  start();
+  const test::Listener guarded({.password = "secret"});
+  home.set_parameters("control = " + listener->address() + "\nguarded = " + guarded.address() +
+                      "\n");
+  attach();
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(send(2, "guarded"), 1) << "the guarded listener wants its password";
+  EXPECT_TRUE(context->errors.top().is({4, 1169}));
+  state.status = 0;
+  EXPECT_EQ(send(2, "guarded", "secret"), 0);
+  EXPECT_EQ(send(2), 0) << "without a value the state's own listener answers";
+}
+
+TEST_F(ListenerControl, CallsTheLocalListenerAtItsIpcKey) {
+  listener.emplace(test::ListenerOptions{.protocol = "ipc", .key = "PNPKEY"});
+  attach();
+  ASSERT_EQ(init(nullptr, "LISTENER"), 0) << vxutil_err_format(*context);
+  EXPECT_THAT(init_output, HasSubstr("Tarvix listener for tests"));
+}
+
 TEST_F(ListenerControl, CallsANameThatStandsForADescriptionAtItsAddresses) {
   start();
   home.add_name("sales",
@@ -222,6 +252,22 @@ TEST_F(ListenerControl, ReportsAListenerThatIsDown) {
   EXPECT_EQ(init(), 1);
   EXPECT_EQ(state.status, -1);
   EXPECT_THAT(vxutil_err_format(*context), HasSubstr("KTP 12541"));
+}
+
+TEST_F(ListenerControl, LogsThatItsMessagesCannotBeRegisteredAndReturnsTheNumber) {
+  start();
+  home.remove("network/mesg/vxctl.msg");
+  EXPECT_GT(init("secret"), 1);
+  EXPECT_THAT(home.log(), HasSubstr("Failed to register VXOBJ emfi with VXUTIL error "));
+  EXPECT_EQ(_VXCTLDEI_DEINIT(&state), 0) << "what init made is freed";
+}
+
+TEST_F(ListenerControl, ReleasesTheRoutingDataOfItsCallsWithTheState) {
+  start();
+  ASSERT_EQ(init(), 0);
+  EXPECT_NE(context->routing, nullptr);
+  _VXCTLDEI_DEINIT(&state);
+  EXPECT_EQ(context->routing, nullptr);
 }
 
 TEST_F(ListenerControl, RefusesACommandOfAnotherService) {

@@ -55,7 +55,34 @@ TEST_F(NamesControl, ReadsTheVersionsAndTheStatusOfANamesServer) {
             "Log file                        names.log\n");
 
   ASSERT_EQ(send(23), 0);
-  EXPECT_THAT(output, testing::StartsWith("the names server answered in "));
+  // An interval as the names control writes every other: hundredths only when there are some.
+  EXPECT_THAT(output,
+              testing::MatchesRegex("the names server answered in "
+                                    "(0 seconds|[0-9]+(\\.([0-9][1-9]|[1-9]0))? seconds?)"));
+}
+
+TEST_F(NamesControl, AsksTheNamesServerThatTheValueOfACommandNamesFirst) {
+  start();
+  ASSERT_EQ(init(), 0);
+  const std::string versions = output;
+  ASSERT_EQ(send(21, server->address().c_str()), 0) << vxutil_err_format(*context);
+  EXPECT_EQ(output, versions + versions);
+  EXPECT_EQ(send(23, "nosuch"), 1);
+  EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
+}
+
+TEST_F(NamesControl, HandsEveryReplyBackToTheEngine) {
+  start();
+  ASSERT_EQ(init(), 0);
+  context->trace.level = vxutil::Tracer::max_level;
+  context->trace.stream.open(home.path("work/control.trc"));
+  ASSERT_EQ(send(21), 0);
+  const std::string trace = home.read("work/control.trc");
+  const std::regex freed("nmpifmsg_free_message: freeing SNMP message\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(trace.begin(), trace.end(), freed),
+                          std::sregex_iterator()),
+            2)
+      << "one for each of the two versions";
 }
 
 TEST_F(NamesControl, EndsTheStatusWalkWhereTheServerDoesNotMoveOn) {
@@ -143,10 +170,15 @@ TEST_F(NamesControl, LastsUntilItsLastStateEnds) {
 
 TEST_F(NamesControl, EndsARequestForANamesServerThatNoNameStandsFor) {
   start();
-  EXPECT_EQ(Host::init(VXCTL_NAMES_SERVER, "nosuch"), 1);
-  EXPECT_TRUE(context->errors.top().is({20, 6}));
-  EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
-  EXPECT_EQ(output, "");
+  for (const std::string& name : {std::string("nosuch"), std::string(256, 'n')}) {
+    EXPECT_EQ(Host::init(VXCTL_NAMES_SERVER, name), 1) << name;
+    EXPECT_TRUE(context->errors.top().is({20, 6}));
+    EXPECT_THAT(vxutil_err_format(*context), HasSubstr("NNL 11"));
+    EXPECT_EQ(output, "");
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+    context->errors.clear();
+  }
 }
 
 TEST_F(NamesControl, ListsItsCommands) {

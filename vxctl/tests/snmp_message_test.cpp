@@ -275,6 +275,26 @@ TEST_F(SnmpMessage, SurvivesRunningOutOfMemoryWhileReading) {
   ASSERT_EQ(receive(reply), 0);
   EXPECT_EQ(received->variables.size(), 2U);
   EXPECT_EQ(received->variables[1].octets, "abc");
+
+  // A text too long to stay inside its string needs memory of its own, and the engine's number
+  // says when there is none.
+  std::string long_text = "04 28";
+  for (int octet = 0; octet < 0x28; ++octet) long_text += " 78";
+  bool text_ran_out = false;
+  test::fail_each_allocation(
+      [&] {
+        const int result = vxutil::protect(context, vxutil::error::no_memory, [&] {
+          received.reset();
+          return receive_value(long_text);
+        });
+        text_ran_out = text_ran_out || result == npl::error::no_memory_for_octets.number;
+        return result;
+      },
+      {vxutil::error::no_memory.number, nmp::error::no_memory_for_message.number,
+       nmp::error::no_memory_for_variables.number, npl::error::no_memory_for_octets.number,
+       npl::error::no_memory_for_oid.number, npl::error::no_memory_for_content.number});
+  EXPECT_TRUE(text_ran_out);
+  EXPECT_EQ(received->variables[0].octets, std::string(0x28, 'x'));
 }
 
 }  // namespace
