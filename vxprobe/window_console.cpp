@@ -1,5 +1,7 @@
 // The window in its role of standard input and output.
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
@@ -10,13 +12,26 @@
 namespace vxprobe {
 namespace {
 
+/// Qt gives up on a display that it cannot reach with a fatal message, after which it would
+/// abort. While the application starts, such a message ends the program as a window that could
+/// not be opened does: with its reason on standard error and the status of a failed run.
+void end_on_fatal(QtMsgType type, const QMessageLogContext& /*where*/, const QString& message) {
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  if (type == QtFatalMsg) std::_Exit(1);
+}
+
 /// The application that a program without one of its own gets with its window. It is never
 /// destroyed: Qt's own globals are gone by the time that static objects are.
 QApplication* own_application() {
   static int argument_count = 1;
   static char program[] = "vxprobe";
   static char* arguments[] = {program, nullptr};
-  static auto* const application = new QApplication(argument_count, arguments);
+  static auto* const application = [] {
+    const QtMessageHandler previous = qInstallMessageHandler(end_on_fatal);
+    auto* const made = new QApplication(argument_count, arguments);
+    qInstallMessageHandler(previous);
+    return made;
+  }();
   return application;
 }
 

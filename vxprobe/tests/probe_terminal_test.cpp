@@ -189,4 +189,14 @@ TEST_F(Probe, AnOutputThatCannotBeWrittenEndsTheRunAsAFailure) {
   EXPECT_EQ(outcome.errors, "1\n");
 }
 
+TEST_F(Probe, EndsAsAFailedRunWhenItsDisplayCannotBeReached) {
+  // A display that no server serves: the window cannot be opened, and the program must not abort.
+  setenv("DISPLAY", ":65000", 1);
+
+  const test::Outcome outcome = probe({listener_.address()});
+
+  EXPECT_EQ(outcome.status, 1) << outcome.errors;
+  EXPECT_THAT(outcome.errors, ::testing::HasSubstr("display"));
+}
+
 }  // namespace
