@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "system/event.h"
 #include "system/pipe.h"
@@ -77,6 +78,53 @@ TEST_F(LocalObjects, AWaitEndsWhenTheOtherSideCanNoLongerSet) {
   event.reset();
   EXPECT_EQ(sys::wait_for_event(*waiter, -1, sys::Deadline::never()),
             sys::Signalled::process_ended);
+}
+
+TEST_F(LocalObjects, TwoSidesThatSetAndWaitInTurnMissNoSignal) {
+  // Each side has its own mapping of both events, as two processes have.
+  const auto id = static_cast<std::uint32_t>(::getpid());
+  auto ping = sys::Event::create();
+  auto pong = sys::Event::create();
+  ASSERT_TRUE(ping && pong);
+  constexpr int rounds = 20000;
+  int answered = 0;
+  std::thread other([&, ping_number = ping->number(), pong_number = pong->number()] {
+    auto ping_there = sys::Event::open(id, ping_number);
+    auto pong_there = sys::Event::open(id, pong_number);
+    if (!ping_there || !pong_there) return;
+    for (; answered < rounds; ++answered) {
+      if (sys::wait_for_event(*ping_there, -1, sys::Deadline::after(30s)) !=
+          sys::Signalled::event) {
+        return;
+      }
+      (void)pong_there->set();
+    }
+  });
+  int round = 0;
+  for (; round < rounds; ++round) {
+    ASSERT_TRUE(ping->set());
+    if (sys::wait_for_event(*pong, -1, sys::Deadline::after(30s)) != sys::Signalled::event) break;
+  }
+  other.join();
+  EXPECT_EQ(round, rounds);
+  EXPECT_EQ(answered, rounds);
+}
+
+TEST_F(LocalObjects, AWaitThatSleepsLearnsWhenTheOtherSideCanNoLongerSet) {
+  for (int round = 0; round < 100; ++round) {
+    auto event = sys::Event::create();
+    ASSERT_TRUE(event);
+    auto waiter = sys::Event::open(static_cast<std::uint32_t>(::getpid()), event->number(),
+                                   sys::Event::Use::wait_only);
+    ASSERT_TRUE(waiter);
+    sys::Signalled seen = sys::Signalled::failed;
+    std::thread waiting(
+        [&] { seen = sys::wait_for_event(*waiter, -1, sys::Deadline::after(30s)); });
+    event.reset();
+    waiting.join();
+    ASSERT_EQ(seen, sys::Signalled::process_ended) << "round " << round;
+  }
+  EXPECT_EQ(entries("event"), 0U);
 }
 
 TEST_F(LocalObjects, AWaitEndsWhenTheWatchedProcessEnds) {

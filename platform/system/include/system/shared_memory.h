@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,19 @@ class SharedMemory {
   [[nodiscard]] static std::optional<SharedMemory> create(std::string_view name, std::size_t size);
   /// Maps the named memory only when it exists, with the size that it has.
   [[nodiscard]] static std::optional<SharedMemory> open(std::string_view name);
+
+  /// What create_entry does with an entry that is there already.
+  enum class Found { shared, replaced };
+  /// As create, for the entry `entry` of the runtime directory's `folder`, where the layer's other
+  /// objects keep their state. With `replaced`, an entry that is there is taken for one that a
+  /// process left behind: it is removed first, and the call fails when another one comes between.
+  [[nodiscard]] static std::optional<SharedMemory> create_entry(std::string_view folder,
+                                                                std::string_view entry,
+                                                                std::size_t size,
+                                                                Found found = Found::shared);
+  /// As open, for the entry `entry` of the runtime directory's `folder`.
+  [[nodiscard]] static std::optional<SharedMemory> open_entry(std::string_view folder,
+                                                              std::string_view entry);
 
   SharedMemory(SharedMemory&& other) noexcept;
   SharedMemory& operator=(SharedMemory other) noexcept;
@@ -34,7 +48,8 @@ class SharedMemory {
 
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;
-  std::string path_;  ///< empty when this side did not make it, or removed the name
+  std::string path_;         ///< empty when this side did not make it, or removed the name
+  std::uint64_t inode_ = 0;  ///< of what this side made, so that a name made since then stays
   bool made_ = false;
 };
 
