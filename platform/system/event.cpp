@@ -1,5 +1,6 @@
 #include "system/event.h"
 
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 
 #include "system/places.h"
@@ -71,37 +73,65 @@ std::optional<Event> Event::create() {
   static std::atomic<std::uint32_t> last_number{0};
   const std::uint32_t number = ++last_number;
   // A name that a process of the same id left behind is stale.
+  Descriptor file;
   auto memory = SharedMemory::create_entry(
       "event", unnamed_entry(static_cast<std::uint32_t>(::getpid()), number), state_size,
-      SharedMemory::Found::replaced);
-  if (!memory) return std::nullopt;
-  return Event(std::move(*memory), number, Use::set_and_wait);
+      SharedMemory::Found::replaced, &file);
+  return held(std::move(memory), std::move(file), number, Use::set_and_wait);
 }
 
 std::optional<Event> Event::create_named(std::string_view name) {
-  auto memory = SharedMemory::create_entry("event", "n-" + entry_name(name), state_size);
-  if (!memory) return std::nullopt;
-  return Event(std::move(*memory), 0, Use::set_and_wait);
+  Descriptor file;
+  auto memory = SharedMemory::create_entry("event", "n-" + entry_name(name), state_size,
+                                           SharedMemory::Found::shared, &file);
+  return held(std::move(memory), std::move(file), 0, Use::set_and_wait);
 }
 
 std::optional<Event> Event::open(std::uint32_t owner, std::uint32_t number, Use use) {
-  auto memory = SharedMemory::open_entry("event", unnamed_entry(owner, number));
-  if (!memory || memory->bytes().size() < state_size) return std::nullopt;
-  return Event(std::move(*memory), number, use);
+  Descriptor file;
+  auto memory = SharedMemory::open_entry("event", unnamed_entry(owner, number), &file);
+  if (memory && memory->bytes().size() < state_size) return std::nullopt;
+  return held(std::move(memory), std::move(file), number, use);
 }
 
-Event::Event(SharedMemory memory, std::uint32_t number, Use use)
-    : memory_(std::move(memory)), number_(number), use_(use) {
+// Every side holds a read lock on the file while it has the event open, and the kernel drops the
+// locks of a process that dies. A side that can lock the file for writing first is alone with it,
+// so whatever the state says was left by sides that are gone, and it starts afresh.
+std::optional<Event> Event::held(std::optional<SharedMemory> memory, Descriptor file,
+                                 std::uint32_t number, Use use) {
+  if (!memory || !file) return std::nullopt;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(file.get(), F_OFD_SETLK, &lock) == 0) {
+    std::memset(memory->bytes().data(), 0, state_size);
+  } else if (errno != EAGAIN && errno != EACCES) {
+    return std::nullopt;
+  }
+  // Turning the write lock into a read lock lets nobody in between.
+  lock.l_type = F_RDLCK;
+  while (::fcntl(file.get(), F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return Event(std::move(*memory), std::move(file), number, use);
+}
+
+Event::Event(SharedMemory memory, Descriptor file, std::uint32_t number, Use use)
+    : memory_(std::move(memory)), file_(std::move(file)), number_(number), use_(use) {
   if (use_ == Use::set_and_wait) Word(word()).fetch_add(one_setter);
 }
 
 Event::Event(Event&& other) noexcept
-    : memory_(std::move(other.memory_)), number_(other.number_), use_(other.use_) {}
+    : memory_(std::move(other.memory_)),
+      file_(std::move(other.file_)),
+      number_(other.number_),
+      use_(other.use_) {}
 
 Event& Event::operator=(Event&& other) noexcept {
   if (this != &other) {
     close();
     memory_ = std::move(other.memory_);
+    file_ = std::move(other.file_);
     number_ = other.number_;
     use_ = other.use_;
   }
@@ -128,6 +158,7 @@ void Event::close() {
     }
   }
   const SharedMemory closed(std::move(memory_));
+  file_ = Descriptor();
 }
 
 void Event::forget_name() { memory_.forget_name(); }

@@ -32,7 +32,7 @@ std::optional<SharedMemory> SharedMemory::open(std::string_view name) {
 
 std::optional<SharedMemory> SharedMemory::create_entry(std::string_view folder,
                                                        std::string_view entry, std::size_t size,
-                                                       Found found) {
+                                                       Found found, Descriptor* kept) {
   const auto path = entry_path(folder, entry);
   if (!path || size == 0) return std::nullopt;
   if (found == Found::replaced) ::unlink(path->c_str());
@@ -59,14 +59,15 @@ std::optional<SharedMemory> SharedMemory::create_entry(std::string_view folder,
   if (data == MAP_FAILED) return std::nullopt;
   memory.data_ = static_cast<std::byte*>(data);
   memory.size_ = size;
+  if (kept != nullptr) *kept = std::move(file);
   return memory;
 }
 
 std::optional<SharedMemory> SharedMemory::open_entry(std::string_view folder,
-                                                     std::string_view entry) {
+                                                     std::string_view entry, Descriptor* kept) {
   const auto path = entry_path(folder, entry);
   if (!path) return std::nullopt;
-  const Descriptor file(::open(path->c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor file(::open(path->c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!file || ::fstat(file.get(), &status) != 0) return std::nullopt;
   if (!S_ISREG(status.st_mode) || status.st_size <= 0) {
@@ -79,6 +80,7 @@ std::optional<SharedMemory> SharedMemory::open_entry(std::string_view folder,
   SharedMemory memory;
   memory.data_ = static_cast<std::byte*>(data);
   memory.size_ = size;
+  if (kept != nullptr) *kept = std::move(file);
   return memory;
 }
 

@@ -2,6 +2,7 @@
 // second side opens each object the way another process would: by its name or its number.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -64,6 +65,28 @@ TEST_F(LocalObjects, ANamedEventIsOneEventWhicheverSideComesFirst) {
   EXPECT_TRUE(first->try_take());
   first.reset();
   EXPECT_EQ(entries("event"), 0U) << "its maker removes the name";
+}
+
+TEST_F(LocalObjects, ANamedEventThatOnlySidesWhichAreGoneHeldStartsAfresh) {
+  // A process that dies with the event set leaves its name, and the signal in it.
+  const pid_t died = ::fork();
+  ASSERT_GE(died, 0);
+  if (died == 0) {
+    const auto event = sys::Event::create_named("DONE1");
+    ::_exit(event && event->set() ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(died, &status, 0), died);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(entries("event"), 1U);
+
+  auto event = sys::Event::create_named("DONE1");
+  ASSERT_TRUE(event);
+  EXPECT_FALSE(event->try_take()) << "the signal of a side that is gone";
+  ASSERT_TRUE(event->set());
+  auto second = sys::Event::create_named("DONE1");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->try_take()) << "the signal of a side that still holds it";
 }
 
 TEST_F(LocalObjects, AWaitEndsWhenTheOtherSideCanNoLongerSet) {

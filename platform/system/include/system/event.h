@@ -62,7 +62,9 @@ class Event {
  private:
   friend Signalled wait_for_event(const Event& event, int process, Deadline deadline);
 
-  Event(SharedMemory memory, std::uint32_t number, Use use);
+  [[nodiscard]] static std::optional<Event> held(std::optional<SharedMemory> memory,
+                                                 Descriptor file, std::uint32_t number, Use use);
+  Event(SharedMemory memory, Descriptor file, std::uint32_t number, Use use);
   void close();
   /// Bit 0 is the signal; the rest counts the sides that can set the event, in steps of 2.
   [[nodiscard]] std::uint32_t& word() const;
@@ -70,6 +72,7 @@ class Event {
   [[nodiscard]] std::uint32_t& sleepers() const;
 
   SharedMemory memory_;
+  Descriptor file_;  ///< locked for reading while this side has the event open
   std::uint32_t number_ = 0;
   Use use_ = Use::set_and_wait;
 };

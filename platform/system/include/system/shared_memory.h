@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/descriptor.h"
+
 namespace sys {
 
 /// A mapping of memory that other processes of the user can map by its name. It lies as a file in
@@ -23,13 +25,16 @@ class SharedMemory {
   /// As create, for the entry `entry` of the runtime directory's `folder`, where the layer's other
   /// objects keep their state. With `replaced`, an entry that is there is taken for one that a
   /// process left behind: it is removed first, and the call fails when another one comes between.
+  /// `file`, when given, receives the open file, so that the caller can lock it.
   [[nodiscard]] static std::optional<SharedMemory> create_entry(std::string_view folder,
                                                                 std::string_view entry,
                                                                 std::size_t size,
-                                                                Found found = Found::shared);
+                                                                Found found = Found::shared,
+                                                                Descriptor* file = nullptr);
   /// As open, for the entry `entry` of the runtime directory's `folder`.
   [[nodiscard]] static std::optional<SharedMemory> open_entry(std::string_view folder,
-                                                              std::string_view entry);
+                                                              std::string_view entry,
+                                                              Descriptor* file = nullptr);
 
   SharedMemory(SharedMemory&& other) noexcept;
   SharedMemory& operator=(SharedMemory other) noexcept;
