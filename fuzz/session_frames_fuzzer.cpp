@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t area = 1 + std::size_t{data[1]} * 2;
   const std::size_t limit = 1 + data[1] % 9;
   Pieces source({data + 2, size - 2}, piece);
-  vxsess::FrameReader reader(8 + std::size_t{data[0] % 32} * 24, limit);
+  vxsess::FrameReader reader(8 + static_cast<std::size_t>(data[0] % 32) * 24, limit);
 
   std::vector<std::uint8_t> into(area);
   for (std::size_t reads = 0; reads <= size; ++reads) {
