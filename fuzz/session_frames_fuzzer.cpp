@@ -16,10 +16,15 @@ class Pieces final : public vxsess::ByteSource {
  public:
   Pieces(std::span<const std::uint8_t> bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
 
-  long read(std::span<std::uint8_t> into) override {
-    const std::size_t count = std::min({piece_, into.size(), bytes_.size()});
-    std::copy_n(bytes_.begin(), count, into.begin());
-    bytes_ = bytes_.subspan(count);
+  long read(std::span<std::uint8_t> into) override { return read_scattered({&into, 1}); }
+  long read_scattered(std::span<const std::span<std::uint8_t>> areas) override {
+    std::size_t count = 0;
+    for (const auto area : areas) {
+      const std::size_t part = std::min({piece_ - count, area.size(), bytes_.size()});
+      std::copy_n(bytes_.begin(), part, area.begin());
+      bytes_ = bytes_.subspan(part);
+      count += part;
+    }
     return static_cast<long>(count);
   }
 
@@ -37,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t area = 1 + std::size_t{data[1]} * 2;
   const std::size_t limit = 1 + data[1] % 9;
   Pieces source({data + 2, size - 2}, piece);
-  vxsess::FrameReader reader(8 + data[0] % 32, limit);
+  vxsess::FrameReader reader(8 + static_cast<std::size_t>(data[0] % 32) * 24, limit);
 
   std::vector<std::uint8_t> into(area);
   for (std::size_t reads = 0; reads <= size; ++reads) {

@@ -9,11 +9,11 @@
 
 namespace listener {
 
-long PeerLine::Source::read_split(std::span<std::uint8_t> first, std::span<std::uint8_t> second) {
-  std::array parts{iovec{first.data(), first.size()}, iovec{second.data(), second.size()}};
+long PeerLine::Source::read_scattered(std::span<const std::span<std::uint8_t>> areas) {
+  std::array<iovec, 4> parts{};
   msghdr message{};
   message.msg_iov = parts.data();
-  message.msg_iovlen = second.empty() ? 1 : 2;
+  message.msg_iovlen = sys::gather(areas, parts);
   for (;;) {
     const ssize_t count = ::recvmsg(descriptor_, &message, 0);
     if (count >= 0) return count;

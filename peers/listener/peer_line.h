@@ -29,9 +29,10 @@ class PeerLine {
   class Source final : public vxsess::ByteSource {
    public:
     explicit Source(int descriptor) : descriptor_(descriptor) {}
-    [[nodiscard]] long read(std::span<std::uint8_t> into) override { return read_split(into, {}); }
-    [[nodiscard]] long read_split(std::span<std::uint8_t> first,
-                                  std::span<std::uint8_t> second) override;
+    [[nodiscard]] long read(std::span<std::uint8_t> into) override {
+      return read_scattered({&into, 1});
+    }
+    [[nodiscard]] long read_scattered(std::span<const std::span<std::uint8_t>> areas) override;
 
    private:
     int descriptor_;

@@ -37,7 +37,7 @@ bool can_resume(int number) { return number == error::timed_out || number == err
 }  // namespace
 
 FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit)
-    : buffer_(std::max(read_ahead, header_size)), data_limit_(data_limit) {}
+    : buffer_(std::max(read_ahead, spill_at)), data_limit_(data_limit) {}
 
 void FrameReader::clear() {
   begin_ = end_ = 0;
@@ -53,7 +53,7 @@ int FrameReader::fail(int number) {
 int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   if (failure_ != 0) return failure_;
   frame = {};
-  if (payload_left_ == 0 && buffered() == 0 && into.size() >= direct_area) {
+  if (payload_left_ == 0 && buffered() < header_size && into.size() >= direct_area) {
     if (const int number = read_straight(source, into, frame); number != 0) return fail(number);
   }
   if (payload_left_ == 0 && frame.stored == 0) {
@@ -65,28 +65,45 @@ int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& f
   return number != 0 ? fail(number) : 0;
 }
 
-// With nothing read ahead, one read takes the next header into the buffer and what follows it
-// straight into the caller's area. When that is the payload of a data frame it stays there, and
-// only what lies beyond the payload moves to the buffer; anything else moves there whole.
+// With no payload under way and at most part of a header read ahead, one read completes the header
+// in the buffer, puts what follows it straight into the caller's area and what goes beyond that
+// into the buffer at spill_at. When the header begins a data frame, its payload stays where it
+// landed; whatever landed beyond the payload, or everything when the frame is of another kind,
+// joins the buffer in front of what the read put there. So an exchange as large as the caller's
+// area costs one read however its frames are cut.
 int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
-  begin_ = end_ = 0;
+  const std::size_t had = buffered();
+  std::memmove(buffer_.data(), buffer_.data() + begin_, had);
+  begin_ = 0;
+  end_ = had;
   const auto landing = into.first(std::min(into.size(), buffer_.size() - header_size));
-  const long count = source.read_split(std::span(buffer_).first(header_size), landing);
+  // What lands beyond a payload, with a header not taken, must fit in front of what spills.
+  const std::size_t room = buffer_.size() - std::max(spill_at, header_size + landing.size());
+  const std::array areas{std::span(buffer_).subspan(had, header_size - had), landing,
+                         std::span(buffer_).subspan(spill_at, room)};
+  const long count = source.read_scattered(areas);
   if (count < 0) return static_cast<int>(-count);
-  if (count == 0) return error::end_of_file;
-  const std::size_t got = static_cast<std::size_t>(count);
-  end_ = std::min(got, header_size);
-  if (got <= header_size) return 0;
-  const std::size_t beyond = got - header_size;
-  const bool data = buffer_[0] == static_cast<std::uint8_t>(FrameType::data);
-  if (data && take_header() == 0) {
+  if (count == 0) return had == 0 ? error::end_of_file : error::malformed;
+  const auto got = static_cast<std::size_t>(count);
+  end_ = std::min(had + got, header_size);
+  if (end_ < header_size) return 0;
+  const std::size_t landed = std::min(got - (header_size - had), landing.size());
+  const std::size_t spilled = got - (header_size - had) - landed;
+  if (buffer_[0] == static_cast<std::uint8_t>(FrameType::data) && take_header() == 0) {
     frame.type = FrameType::data;
-    frame.stored = std::min(beyond, payload_left_);
+    frame.stored = std::min(landed, payload_left_);
     payload_left_ -= frame.stored;
-    begin_ = end_ = 0;
   }
-  std::memcpy(buffer_.data() + end_, landing.data() + frame.stored, beyond - frame.stored);
-  end_ += beyond - frame.stored;
+  // Joins the header that was not taken, if any, and what landed beyond the payload to the spill.
+  const auto beyond = landing.subspan(frame.stored, landed - frame.stored);
+  const std::size_t header_left = buffered();
+  const std::size_t front = header_left + beyond.size();
+  const std::size_t start = front <= spill_at ? spill_at - front : 0;
+  if (front > spill_at) std::memmove(buffer_.data() + front, buffer_.data() + spill_at, spilled);
+  std::memmove(buffer_.data() + start, buffer_.data() + begin_, header_left);
+  std::memcpy(buffer_.data() + start + header_left, beyond.data(), beyond.size());
+  begin_ = start;
+  end_ = start + front + spilled;
   return 0;
 }
 
@@ -133,7 +150,8 @@ int FrameReader::take_payload(ByteSource& source, std::span<std::uint8_t> into,
     return 0;
   }
   begin_ = end_ = 0;
-  const long count = source.read_split(into.first(wanted), buffer_);
+  const std::array areas{into.first(wanted), std::span(buffer_)};
+  const long count = source.read_scattered(areas);
   if (count < 0) return static_cast<int>(-count);
   if (count == 0) return error::malformed;  // the line ended inside the frame
   stored = std::min(static_cast<std::size_t>(count), wanted);

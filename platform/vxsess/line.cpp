@@ -16,6 +16,8 @@ namespace {
 
 /// How many data frames one system call sends at most.
 constexpr std::size_t frames_per_send = 16;
+/// How many areas one receive fills at most.
+constexpr std::size_t max_areas = 4;
 
 LineFailure failure_of_send(int system_error) {
   const bool closed = system_error == EPIPE || system_error == ECONNRESET;
@@ -24,12 +26,11 @@ LineFailure failure_of_send(int system_error) {
 
 }  // namespace
 
-long SocketSource::read_split(std::span<std::uint8_t> first, std::span<std::uint8_t> second) {
-  std::array<iovec, 2> parts{iovec{first.data(), first.size()},
-                             iovec{second.data(), second.size()}};
+long SocketSource::read_scattered(std::span<const std::span<std::uint8_t>> areas) {
+  std::array<iovec, max_areas> parts{};
   msghdr message{};
-  message.msg_iov = first.empty() ? &parts[1] : parts.data();
-  message.msg_iovlen = first.empty() || second.empty() ? 1 : 2;
+  message.msg_iov = parts.data();
+  message.msg_iovlen = sys::gather(areas, parts);
   for (;;) {
     if (!deadline_.is_never()) {
       switch (sys::wait_until_readable(descriptor_, deadline_)) {

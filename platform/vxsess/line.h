@@ -23,9 +23,10 @@ class SocketSource final : public ByteSource {
 
   void wait_until(sys::Deadline deadline) { deadline_ = deadline; }
 
-  [[nodiscard]] long read(std::span<std::uint8_t> into) override { return read_split(into, {}); }
-  [[nodiscard]] long read_split(std::span<std::uint8_t> first,
-                                std::span<std::uint8_t> second) override;
+  [[nodiscard]] long read(std::span<std::uint8_t> into) override {
+    return read_scattered({&into, 1});
+  }
+  [[nodiscard]] long read_scattered(std::span<const std::span<std::uint8_t>> areas) override;
 
   int system_error = 0;  ///< errno behind the last failure
 

@@ -2,11 +2,13 @@
 // second side opens each object the way another process would: by its name or its number.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "system/event.h"
 #include "system/pipe.h"
@@ -65,6 +67,28 @@ TEST_F(LocalObjects, ANamedEventIsOneEventWhicheverSideComesFirst) {
   EXPECT_EQ(entries("event"), 0U) << "its maker removes the name";
 }
 
+TEST_F(LocalObjects, ANamedEventThatOnlySidesWhichAreGoneHeldStartsAfresh) {
+  // A process that dies with the event set leaves its name, and the signal in it.
+  const pid_t died = ::fork();
+  ASSERT_GE(died, 0);
+  if (died == 0) {
+    const auto event = sys::Event::create_named("DONE1");
+    ::_exit(event && event->set() ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(died, &status, 0), died);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(entries("event"), 1U);
+
+  auto event = sys::Event::create_named("DONE1");
+  ASSERT_TRUE(event);
+  EXPECT_FALSE(event->try_take()) << "the signal of a side that is gone";
+  ASSERT_TRUE(event->set());
+  auto second = sys::Event::create_named("DONE1");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->try_take()) << "the signal of a side that still holds it";
+}
+
 TEST_F(LocalObjects, AWaitEndsWhenTheOtherSideCanNoLongerSet) {
   auto event = sys::Event::create();
   ASSERT_TRUE(event);
@@ -77,6 +101,53 @@ TEST_F(LocalObjects, AWaitEndsWhenTheOtherSideCanNoLongerSet) {
   event.reset();
   EXPECT_EQ(sys::wait_for_event(*waiter, -1, sys::Deadline::never()),
             sys::Signalled::process_ended);
+}
+
+TEST_F(LocalObjects, TwoSidesThatSetAndWaitInTurnMissNoSignal) {
+  // Each side has its own mapping of both events, as two processes have.
+  const auto id = static_cast<std::uint32_t>(::getpid());
+  auto ping = sys::Event::create();
+  auto pong = sys::Event::create();
+  ASSERT_TRUE(ping && pong);
+  constexpr int rounds = 20000;
+  int answered = 0;
+  std::thread other([&, ping_number = ping->number(), pong_number = pong->number()] {
+    auto ping_there = sys::Event::open(id, ping_number);
+    auto pong_there = sys::Event::open(id, pong_number);
+    if (!ping_there || !pong_there) return;
+    for (; answered < rounds; ++answered) {
+      if (sys::wait_for_event(*ping_there, -1, sys::Deadline::after(30s)) !=
+          sys::Signalled::event) {
+        return;
+      }
+      (void)pong_there->set();
+    }
+  });
+  int round = 0;
+  for (; round < rounds; ++round) {
+    ASSERT_TRUE(ping->set());
+    if (sys::wait_for_event(*pong, -1, sys::Deadline::after(30s)) != sys::Signalled::event) break;
+  }
+  other.join();
+  EXPECT_EQ(round, rounds);
+  EXPECT_EQ(answered, rounds);
+}
+
+TEST_F(LocalObjects, AWaitThatSleepsLearnsWhenTheOtherSideCanNoLongerSet) {
+  for (int round = 0; round < 100; ++round) {
+    auto event = sys::Event::create();
+    ASSERT_TRUE(event);
+    auto waiter = sys::Event::open(static_cast<std::uint32_t>(::getpid()), event->number(),
+                                   sys::Event::Use::wait_only);
+    ASSERT_TRUE(waiter);
+    sys::Signalled seen = sys::Signalled::failed;
+    std::thread waiting(
+        [&] { seen = sys::wait_for_event(*waiter, -1, sys::Deadline::after(30s)); });
+    event.reset();
+    waiting.join();
+    ASSERT_EQ(seen, sys::Signalled::process_ended) << "round " << round;
+  }
+  EXPECT_EQ(entries("event"), 0U);
 }
 
 TEST_F(LocalObjects, AWaitEndsWhenTheWatchedProcessEnds) {

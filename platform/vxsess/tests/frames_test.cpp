@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,25 @@ TEST(Frames, HeaderPutsTheLengthMostSignificantFirst) {
   EXPECT_THAT(encode_header(FrameType::call, 0xFFFF), ElementsAre(2, 0, 0xFF, 0xFF));
 }
 
-/// Hands out its bytes in pieces of at most `piece` bytes, as a slow line would.
+/// Hands out its bytes in pieces of at most `piece` bytes, as a slow line would, filling several
+/// areas in one read as a socket does.
 class Pieces final : public ByteSource {
  public:
   Pieces(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-  long read(std::span<std::uint8_t> into) override {
-    const std::size_t count = std::min({piece_, into.size(), bytes_.size() - at_});
-    std::copy_n(bytes_.begin() + at_, count, into.begin());
-    at_ += count;
+  long read(std::span<std::uint8_t> into) override { return read_scattered({&into, 1}); }
+  long read_scattered(std::span<const std::span<std::uint8_t>> areas) override {
+    ++reads;
+    std::size_t count = 0;
+    for (const auto area : areas) {
+      const std::size_t part = std::min({piece_ - count, area.size(), bytes_.size() - at_});
+      std::copy_n(bytes_.begin() + static_cast<long>(at_), part, area.begin());
+      at_ += part;
+      count += part;
+    }
     return static_cast<long>(count);
   }
+
+  int reads = 0;
 
  private:
   std::string bytes_;
@@ -37,9 +47,9 @@ class Pieces final : public ByteSource {
 /// What a reader makes of the bytes: "type:payload" for each frame, the data of successive reads
 /// as one, and the number that ended it.
 std::string read_all(const std::string& bytes, std::size_t piece, std::size_t area = 64,
-                     bool each_read = false) {
+                     bool each_read = false, std::size_t read_ahead = 16) {
   Pieces source(bytes, piece);
-  FrameReader reader(16, 8);
+  FrameReader reader(read_ahead, 8);
   std::string seen;
   bool in_data = false;
   for (;;) {
@@ -85,12 +95,15 @@ TEST(FrameReader, GivesFramesOrANumberWhateverThePeerSends) {
       {frame(1, "ab") + frame(9, "x"), "1:ab 12570"},  // data is delivered before the fault
   };
   for (const auto& c : cases) {
-    // An area of 300 bytes is filled straight from the line, one of 64 through the buffer.
+    // An area of 300 bytes is filled straight from the line, one of 64 through the buffer; a
+    // buffer larger than the area takes what goes beyond it in the same read.
     for (const std::size_t area : {std::size_t{64}, std::size_t{300}}) {
       for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{100}}) {
-        EXPECT_EQ(read_all(c.bytes, piece, area), c.seen)
-            << "in pieces of " << piece << " into " << area << ": "
-            << testing::PrintToString(c.bytes);
+        for (const std::size_t read_ahead : {std::size_t{16}, std::size_t{400}}) {
+          EXPECT_EQ(read_all(c.bytes, piece, area, false, read_ahead), c.seen)
+              << "in pieces of " << piece << " into " << area << " reading ahead " << read_ahead
+              << ": " << testing::PrintToString(c.bytes);
+        }
       }
     }
   }
@@ -105,6 +118,58 @@ TEST(FrameReader, DataFillsTheAreaAndTheRestFollows) {
   // What is buffered goes out without a wait for the rest.
   EXPECT_EQ(read_all(frame(1, "abcdefgh") + frame(1, "ij"), 100, 3, true),
             "1:abc 1:def 1:gh 1:ij 12537");
+}
+
+TEST(FrameReader, TakesAnExchangeAsLargeAsTheAreaInOneRead) {
+  // A sender cuts 32768 bytes into a full frame and one of a single byte, and a marker follows.
+  const std::string payload(offered_buffer_size + 1, 'x');
+  const std::string bytes = frame(1, payload.substr(0, offered_buffer_size)) +
+                            frame(1, payload.substr(offered_buffer_size)) + frame(17, "\x01");
+  Pieces source(bytes, bytes.size());
+  FrameReader reader;
+  std::vector<std::uint8_t> into(payload.size());
+  Frame frame;
+  ASSERT_EQ(reader.read(source, into, frame), 0);
+  EXPECT_EQ(frame.stored, payload.size());
+  EXPECT_EQ(std::string(into.begin(), into.end()), payload);
+  EXPECT_EQ(source.reads, 1);
+  ASSERT_EQ(reader.read(source, into, frame), 0);
+  EXPECT_EQ(frame.type, FrameType::marker);
+  EXPECT_EQ(source.reads, 1) << "the marker came with the data";
+}
+
+TEST(FrameReader, KeepsTheStreamWhereverTheLineCutsItAndWhateverTheAreaTakes) {
+  // Frames of every size up to the limit, with a marker between them now and then.
+  std::string bytes;
+  std::string data;
+  for (std::size_t size = 1, at = 0; at < 3000; size = size % 8 + 1) {
+    std::string part;
+    for (std::size_t i = 0; i < size; ++i) part += static_cast<char>('a' + (at++ % 26));
+    bytes += frame(1, part);
+    data += part;
+    if (at % 97 < 8) {
+      bytes += frame(17, "\x02");
+      data += '|';
+    }
+  }
+  for (const std::size_t area : {std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{5}, std::size_t{257}, std::size_t{700}, bytes.size()}) {
+      Pieces source(bytes, piece);
+      FrameReader reader(1200, 8);
+      std::string seen;
+      std::vector<std::uint8_t> into(area);
+      Frame frame;
+      int number = 0;
+      while ((number = reader.read(source, into, frame)) == 0) {
+        if (frame.type == FrameType::marker) seen += '|';
+        if (frame.type == FrameType::data)
+          seen.append(into.begin(), into.begin() + static_cast<long>(frame.stored));
+      }
+      EXPECT_EQ(number, 12537);
+      EXPECT_EQ(seen, data) << "in pieces of " << piece << " into " << area;
+    }
+  }
 }
 
 }  // namespace

@@ -5,16 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "system/descriptor.h"
+#include "system/shared_memory.h"
 #include "system/wait.h"
 
 namespace sys {
 
+enum class Signalled { event, process_ended, timed_out, failed };
+
 /// An event that resets itself when a wait takes it, and that other processes of the user can
 /// reach: a named one by its name, an unnamed one by the id of the process that made it and its
-/// number there. It lies as a FIFO in the event/ folder of the runtime directory, so a wait can
-/// watch it beside other descriptors. A signalled event stays signalled once, however often it is
-/// set.
+/// number there. Its state is a word of shared memory in the event/ folder of the runtime
+/// directory, so that setting and taking it need no system call unless a wait sleeps on it. A
+/// signalled event stays signalled once, however often it is set.
 class Event {
  public:
   /// A new unnamed event, not signalled. Nothing, with last_error() set, when it cannot be made.
@@ -33,13 +35,12 @@ class Event {
   [[nodiscard]] static std::optional<Event> open(std::uint32_t owner, std::uint32_t number,
                                                  Use use = Use::set_and_wait);
 
-  Event(Event&&) noexcept = default;
-  Event& operator=(Event&&) noexcept = default;
+  Event(Event&& other) noexcept;
+  Event& operator=(Event&& other) noexcept;
   ~Event();
 
   /// The number by which another process opens an unnamed event; 0 for a named one.
   [[nodiscard]] std::uint32_t number() const { return number_; }
-  [[nodiscard]] int descriptor() const { return fifo_.get(); }
 
   bool set() const;
   void reset() const;
@@ -59,15 +60,22 @@ class Event {
   void forget_name();
 
  private:
-  Event(Descriptor fifo, std::string path, std::uint32_t number);
+  friend Signalled wait_for_event(const Event& event, int process, Deadline deadline);
 
-  Descriptor fifo_;
-  std::string path_;  ///< empty when this side did not make the name, or removed it
+  [[nodiscard]] static std::optional<Event> held(std::optional<SharedMemory> memory,
+                                                 Descriptor file, std::uint32_t number, Use use);
+  Event(SharedMemory memory, Descriptor file, std::uint32_t number, Use use);
+  void close();
+  /// Bit 0 is the signal; the rest counts the sides that can set the event, in steps of 2.
+  [[nodiscard]] std::uint32_t& word() const;
+  /// How many sides sleep in a wait on the word, so that a set wakes one only when there are some.
+  [[nodiscard]] std::uint32_t& sleepers() const;
+
+  SharedMemory memory_;
+  Descriptor file_;  ///< locked for reading while this side has the event open
   std::uint32_t number_ = 0;
-  std::uint64_t made_inode_ = 0;  ///< so that a name somebody else made since then stays
+  Use use_ = Use::set_and_wait;
 };
-
-enum class Signalled { event, process_ended, timed_out, failed };
 
 /// Waits until `event` is signalled and takes the signal, or until the process of `process` (a
 /// descriptor of Process, or -1 for none) has ended, or until the deadline.

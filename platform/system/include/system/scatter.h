@@ -2,6 +2,7 @@
 
 #include <sys/uio.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,18 @@ inline void consume(std::span<iovec>& parts, std::size_t count) {
     parts.front().iov_base = static_cast<std::uint8_t*>(parts.front().iov_base) + count;
     parts.front().iov_len -= count;
   }
+}
+
+/// The areas that are not empty, as a list for sendmsg or recvmsg; the count of those listed, at
+/// most N.
+template <std::size_t N>
+std::size_t gather(std::span<const std::span<std::uint8_t>> areas, std::array<iovec, N>& parts) {
+  std::size_t count = 0;
+  for (const auto area : areas) {
+    if (area.empty() || count == N) continue;
+    parts[count++] = iovec{area.data(), area.size()};
+  }
+  return count;
 }
 
 }  // namespace sys

@@ -48,10 +48,13 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   [[nodiscard]] virtual long read(std::span<std::uint8_t> into) = 0;
-  /// The same into two areas, the first filled before the second; a socket does it in one call.
-  [[nodiscard]] virtual long read_split(std::span<std::uint8_t> first,
-                                        std::span<std::uint8_t> second) {
-    return read(first.empty() ? second : first);
+  /// The same into several areas, each filled before the next; a socket does it in one call. This
+  /// one fills only the first area that is not empty.
+  [[nodiscard]] virtual long read_scattered(std::span<const std::span<std::uint8_t>> areas) {
+    for (const auto area : areas) {
+      if (!area.empty()) return read(area);
+    }
+    return 0;
   }
 };
 
@@ -83,6 +86,10 @@ class FrameReader {
  private:
   /// An area at least this large is filled straight from the source.
   static constexpr std::size_t direct_area = 256;
+  /// Where a read straight into the caller's area puts what goes beyond it. Bytes that came into
+  /// the caller's area but belong to later frames move in front of them, so that the ends of two
+  /// frames need no move of the rest.
+  static constexpr std::size_t spill_at = 2 * header_size;
 
   [[nodiscard]] int read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame);
   [[nodiscard]] int next_header(ByteSource& source);
