@@ -13,6 +13,11 @@ namespace {
 
 constexpr bool is_space(char c) { return is_blank(c) || (c >= '\t' && c <= '\r'); }
 constexpr bool is_quote(char c) { return c == '"' || c == '\''; }
+constexpr bool is_control(char c) { return static_cast<unsigned char>(c) < ' ' && !is_space(c); }
+constexpr bool is_key_character(char c) {
+  return c != ' ' && static_cast<unsigned char>(c) >= ' ' && c != '(' && c != ')' && c != '=' &&
+         !is_quote(c);
+}
 
 /// Empty, blank or a comment: such a line holds no entry, and ends the one before it.
 bool holds_nothing(std::string_view line) {
@@ -21,6 +26,20 @@ bool holds_nothing(std::string_view line) {
 }
 
 bool begins_with_blank(std::string_view line) { return !line.empty() && is_blank(line.front()); }
+
+/// Whether a line where an entry begins has the form of one: a key, then "=". Any other line is a
+/// syntax error to every reader of the file. White space alone is no error.
+bool has_entry_form(std::string_view line) {
+  line = without_line_end(line);
+  std::size_t at = 0;
+  while (at < line.size() && is_space(line[at])) ++at;
+  if (at == line.size()) return true;
+  const std::size_t key = at;
+  while (at < line.size() && is_key_character(line[at])) ++at;
+  const bool has_key = at > key;
+  while (at < line.size() && is_blank(line[at])) ++at;
+  return has_key && at < line.size() && line[at] == '=';
+}
 
 std::vector<std::string_view> split_lines(std::string_view file) {
   std::vector<std::string_view> lines;
@@ -37,6 +56,8 @@ std::vector<std::string_view> split_lines(std::string_view file) {
 class ValueScanner {
  public:
   [[nodiscard]] bool open() const { return depth_ > 0 || quote_ != 0; }
+  /// A parenthesis closed that was not open, or a control character outside quotes.
+  [[nodiscard]] bool broken() const { return broken_; }
   [[nodiscard]] const std::string& value() const { return value_; }
   [[nodiscard]] bool value_is_empty() const { return trim_blanks(value_).empty(); }
 
@@ -59,7 +80,10 @@ class ValueScanner {
       } else if (c == '(') {
         ++depth_;
       } else if (c == ')') {
+        broken_ = broken_ || depth_ == 0;
         depth_ = std::max(depth_ - 1, 0);
+      } else if (is_control(c)) {
+        broken_ = true;
       } else if (is_quote(c) &&
                  (previous_mark == '=' || previous_mark == '(' || previous_mark == ',')) {
         quote_ = c;
@@ -75,6 +99,7 @@ class ValueScanner {
  private:
   int depth_ = 0;
   char quote_ = 0;
+  bool broken_ = false;
   std::string value_;
 };
 
@@ -103,6 +128,7 @@ class EntrySplitter {
   /// Fills `entry` with the entry that starts on line `first` and returns the line after it.
   std::size_t take_entry(std::size_t first, Entry& entry) const {
     const std::string_view line = lines_[first];
+    if (!has_entry_form(line)) return unreadable(entry);
     const std::size_t equals = line.find('=');
     const bool has_key = equals != std::string_view::npos;
     if (has_key) entry.index = key_index(first_word(line.substr(0, equals)));
@@ -120,14 +146,17 @@ class EntrySplitter {
       if (!found) break;
       while (next <= *found) scanner.scan(lines_[next++], false);
     }
-    if (scanner.open()) {
-      entry.index = 0;
-      entry.unclosed = true;
-      return next;
-    }
+    if (scanner.open() || scanner.broken()) return unreadable(entry);
     entry.awaits_value = has_key && scanner.value_is_empty();
     if (entry.index != 0) entry.value = trim_blanks(scanner.value());
     return next;
+  }
+
+  /// Makes `entry` the last one, which holds the rest of the file.
+  [[nodiscard]] std::size_t unreadable(Entry& entry) const {
+    entry.index = 0;
+    entry.unreadable = true;
+    return lines_.size();
   }
 
   /// A value that has not begun may begin further down, with "(", after empty lines and comments.
