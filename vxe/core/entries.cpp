@@ -27,18 +27,20 @@ bool holds_nothing(std::string_view line) {
 
 bool begins_with_blank(std::string_view line) { return !line.empty() && is_blank(line.front()); }
 
-/// Whether a line where an entry begins has the form of one: a key, then "=". Any other line is a
-/// syntax error to every reader of the file. White space alone is no error.
-bool has_entry_form(std::string_view line) {
+/// The key of a line where an entry begins, as every reader of the file takes it: after white
+/// space, a key and then "=". Nothing for a line of any other form, which is a syntax error to
+/// every reader; an empty key for white space alone, which is no error.
+std::optional<std::string_view> entry_key(std::string_view line) {
   line = without_line_end(line);
   std::size_t at = 0;
   while (at < line.size() && is_space(line[at])) ++at;
-  if (at == line.size()) return true;
-  const std::size_t key = at;
+  if (at == line.size()) return std::string_view{};
+  const std::size_t start = at;
   while (at < line.size() && is_key_character(line[at])) ++at;
-  const bool has_key = at > key;
+  const std::string_view key = line.substr(start, at - start);
   while (at < line.size() && is_blank(line[at])) ++at;
-  return has_key && at < line.size() && line[at] == '=';
+  if (key.empty() || at == line.size() || line[at] != '=') return std::nullopt;
+  return key;
 }
 
 std::vector<std::string_view> split_lines(std::string_view file) {
@@ -128,10 +130,11 @@ class EntrySplitter {
   /// Fills `entry` with the entry that starts on line `first` and returns the line after it.
   std::size_t take_entry(std::size_t first, Entry& entry) const {
     const std::string_view line = lines_[first];
-    if (!has_entry_form(line)) return unreadable(entry);
+    const auto key = entry_key(line);
+    if (!key) return unreadable(entry);
     const std::size_t equals = line.find('=');
     const bool has_key = equals != std::string_view::npos;
-    if (has_key) entry.index = key_index(first_word(line.substr(0, equals)));
+    if (has_key) entry.index = key_index(*key);
     const std::string_view after_key = has_key ? line.substr(equals + 1) : line;
 
     ValueScanner scanner;
