@@ -19,9 +19,15 @@ constexpr bool is_key_character(char c) {
          !is_quote(c);
 }
 
-/// Empty, blank or a comment: such a line holds no entry, and ends the one before it.
+/// A line without the white space in front of it, of any kind, as every reader skips it there.
+std::string_view without_leading_space(std::string_view line) {
+  while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
+  return line;
+}
+
+/// Empty, white space or a comment: such a line holds no entry, and ends the one before it.
 bool holds_nothing(std::string_view line) {
-  const std::string_view text = trim_blanks(without_line_end(line));
+  const std::string_view text = without_leading_space(line);
   return text.empty() || text.front() == '#';
 }
 
@@ -29,15 +35,12 @@ bool begins_with_blank(std::string_view line) { return !line.empty() && is_blank
 
 /// The key of a line where an entry begins, as every reader of the file takes it: after white
 /// space, a key and then "=". Nothing for a line of any other form, which is a syntax error to
-/// every reader; an empty key for white space alone, which is no error.
+/// every reader.
 std::optional<std::string_view> entry_key(std::string_view line) {
-  line = without_line_end(line);
+  line = without_leading_space(line);
   std::size_t at = 0;
-  while (at < line.size() && is_space(line[at])) ++at;
-  if (at == line.size()) return std::string_view{};
-  const std::size_t start = at;
   while (at < line.size() && is_key_character(line[at])) ++at;
-  const std::string_view key = line.substr(start, at - start);
+  const std::string_view key = line.substr(0, at);
   while (at < line.size() && is_blank(line[at])) ++at;
   if (key.empty() || at == line.size() || line[at] != '=') return std::nullopt;
   return key;
@@ -132,25 +135,22 @@ class EntrySplitter {
     const std::string_view line = lines_[first];
     const auto key = entry_key(line);
     if (!key) return unreadable(entry);
-    const std::size_t equals = line.find('=');
-    const bool has_key = equals != std::string_view::npos;
-    if (has_key) entry.index = key_index(*key);
-    const std::string_view after_key = has_key ? line.substr(equals + 1) : line;
+    entry.index = key_index(*key);
 
     ValueScanner scanner;
-    scanner.scan(after_key, true);
+    scanner.scan(line.substr(line.find('=') + 1), true);
     std::size_t next = first + 1;
     while (next < lines_.size()) {
       if (scanner.open() || begins_with_blank(lines_[next])) {
         scanner.scan(lines_[next++], false);
         continue;
       }
-      const auto found = has_key && scanner.value_is_empty() ? late_value(next) : std::nullopt;
+      const auto found = scanner.value_is_empty() ? late_value(next) : std::nullopt;
       if (!found) break;
       while (next <= *found) scanner.scan(lines_[next++], false);
     }
     if (scanner.open() || scanner.broken()) return unreadable(entry);
-    entry.awaits_value = has_key && scanner.value_is_empty();
+    entry.awaits_value = scanner.value_is_empty();
     if (entry.index != 0) entry.value = trim_blanks(scanner.value());
     return next;
   }
@@ -167,7 +167,7 @@ class EntrySplitter {
   [[nodiscard]] std::optional<std::size_t> late_value(std::size_t next) const {
     std::size_t line = next;
     while (line < lines_.size() && holds_nothing(lines_[line])) ++line;
-    if (line < lines_.size() && trim_blanks(lines_[line]).starts_with('(')) return line;
+    if (line < lines_.size() && without_leading_space(lines_[line]).starts_with('(')) return line;
     return std::nullopt;
   }
 
