@@ -1,8 +1,9 @@
 // model_builder FILE: a short network-management host.
 //
-// Without FILE it builds a small network through the classes' defaults and validation, renames a
-// zone, deletes a node, prints what followed from each, and saves the model to FILE. With an
-// existing FILE it lists the model in it.
+// When FILE does not exist yet, it builds a small network through the classes' defaults and
+// validation, renames a zone, deletes a node, prints what followed from each, and saves the model
+// to FILE. With an existing FILE it lists the model in it; a FILE that holds no model is left
+// alone, and the program exits with 1.
 #include <sys/stat.h>
 
 #include <cstdio>

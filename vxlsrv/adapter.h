@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vxlsrv/bridge95/vxbrg95.h"
+#include "vxlsrv/errors.h"
 #include "vxxport/local_adapter.h"
 
 // The adapter's own records, and the table of the operations that differ from system to system.
@@ -25,21 +26,6 @@ struct vxlsrv_connection {
 };
 
 namespace vxlsrv {
-
-/// The adapter's error numbers.
-namespace error {
-inline constexpr std::uint16_t no_memory = 501;
-inline constexpr std::uint16_t bad_request = 502;
-inline constexpr std::uint16_t no_program = 503;
-inline constexpr std::uint16_t unsupported = 504;
-inline constexpr std::uint16_t not_now = 506;
-inline constexpr std::uint16_t end_of_file = 507;
-inline constexpr std::uint16_t type_six = 516;
-inline constexpr std::uint16_t no_channel = 517;
-inline constexpr std::uint16_t start_refused = 519;
-inline constexpr std::uint16_t failed = 530;
-inline constexpr std::uint16_t start_call_failed = 102;
-}  // namespace error
 
 /// The kind of the error record that a message read sets when there was nothing to read.
 inline constexpr std::uint16_t kind_nothing_now = 5;
@@ -71,8 +57,8 @@ struct OsOps {
 /// The vector that the entry and every connection hand out.
 extern const vxlsrv_op_vector op_vector;
 
-/// Chosen by the entry from ZELKOR_SYSTEM, and only read afterwards.
-extern OsOps os_ops;
+/// The operations of the system that the latest entry chose from ZELKOR_SYSTEM.
+[[nodiscard]] const OsOps& os_ops();
 
 enum class OsKind { nt = 1, win95 = 2, other = 3 };
 

@@ -41,9 +41,9 @@ std::uint16_t check_request(std::uint16_t type, const vxxport_address& address,
 int os_connect(std::uint16_t type, vxxport_connection* handle, vxxport_address* address,
                vxlsrv_connection* connection, vxxport_error& error) {
   switch (type) {
-    case vxlsrv_connect_start: return os_ops.connect(handle, address, connection, *handle->error);
+    case vxlsrv_connect_start: return os_ops().connect(handle, address, connection, *handle->error);
     case vxlsrv_connect_spawned:
-      return os_ops.connect_spawned(handle, address, connection, *handle->error, &address->spawn);
+      return os_ops().connect_spawned(handle, address, connection, *handle->error, &address->spawn);
     case vxlsrv_connect_type2:
     case vxlsrv_connect_type3: error.number = error::unsupported; return 0;
     default: error.number = error::bad_request; return 0;
@@ -112,7 +112,7 @@ int disconnect(vxxport_connection* handle) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr) return 0;
   const TraceScope trace(handle->context, "vxlsrvdisc");
-  (void)os_ops.disconnect(connection, *handle->error);
+  (void)os_ops().disconnect(connection, *handle->error);
   vxutil_adapter_release(handle->context, &connection->first_copy.spawn);
   vxutil_free(connection);
   handle->adapter_connection = nullptr;
@@ -132,19 +132,19 @@ int transfer(vxxport_connection* handle, const char* label, OsOps::Transfer oper
 }  // namespace
 
 int write(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvwr", os_ops.write, buffer, length);
+  return transfer(handle, "vxlsrvwr", os_ops().write, buffer, length);
 }
 
 int read(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvrd", os_ops.read, buffer, length);
+  return transfer(handle, "vxlsrvrd", os_ops().read, buffer, length);
 }
 
 int message_write(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvmwr", os_ops.message_write, buffer, length);
+  return transfer(handle, "vxlsrvmwr", os_ops().message_write, buffer, length);
 }
 
 int message_read(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  const int result = transfer(handle, "vxlsrvmrd", os_ops.message_read, buffer, length);
+  const int result = transfer(handle, "vxlsrvmrd", os_ops().message_read, buffer, length);
   if (handle != nullptr && handle->error != nullptr && handle->error->number == error::not_now) {
     handle->error->kind = kind_nothing_now;
   }
@@ -155,7 +155,7 @@ int more_data(vxxport_connection* handle, std::uint16_t* answer) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr || handle->error == nullptr || answer == nullptr) return -1;
   *answer = 0;
-  return os_ops.more_data(handle->context, connection, *handle->error, answer);
+  return os_ops().more_data(handle->context, connection, *handle->error, answer);
 }
 
 int control(vxxport_connection* handle, std::uint16_t code, vxxport_control_params* params) {

@@ -1,5 +1,6 @@
 // The adapter's entry, its operation vector with the slots that only refuse, and the choice of the
 // operations of the system in use.
+#include <atomic>
 #include <cstring>
 
 #include "system/identity.h"
@@ -69,6 +70,21 @@ constexpr OsOps default_ops = {os_unsupported_connect,    os_unsupported_spawned
                                os_unsupported_more_data,  os_unsupported_transfer,
                                os_unsupported_transfer,   os_unsupported_transfer};
 
+/// A path's operations, with the defaults where the path has none.
+OsOps filled(const OsOps& path) {
+  OsOps ops = default_ops;
+  ops.connect = path.connect;
+  ops.disconnect = path.disconnect;
+  ops.read = path.read;
+  ops.more_data = path.more_data;
+  ops.write = path.write;
+  ops.message_read = path.message_read;
+  ops.message_write = path.message_write;
+  return ops;
+}
+
+std::atomic<const OsOps*> chosen_ops{&default_ops};
+
 }  // namespace
 
 int connect(std::uint16_t type, vxxport_address* address, const vxlsrv_op_vector** vector,
@@ -105,7 +121,7 @@ const vxlsrv_op_vector op_vector = {
     {refuse_on_handle, refuse_on_handle},
 };
 
-OsOps os_ops = default_ops;
+const OsOps& os_ops() { return *chosen_ops.load(std::memory_order_acquire); }
 
 OsKind os_kind() {
   switch (sys::system_kind()) {
@@ -118,18 +134,12 @@ OsKind os_kind() {
 }
 
 void os_ops_init(OsKind kind) {
-  os_ops = default_ops;
-  const OsOps* path = kind == OsKind::win95 ? &path95_ops
-                      : kind == OsKind::nt  ? &pathnt_ops
-                                            : nullptr;
-  if (path == nullptr) return;
-  os_ops.connect = path->connect;
-  os_ops.disconnect = path->disconnect;
-  os_ops.read = path->read;
-  os_ops.more_data = path->more_data;
-  os_ops.write = path->write;
-  os_ops.message_read = path->message_read;
-  os_ops.message_write = path->message_write;
+  // Each table is made once and the entry only chooses one, so that the connections that run
+  // meanwhile always call through a whole table.
+  static const OsOps win95 = filled(path95_ops);
+  static const OsOps nt = filled(pathnt_ops);
+  const OsOps* chosen = kind == OsKind::win95 ? &win95 : kind == OsKind::nt ? &nt : &default_ops;
+  chosen_ops.store(chosen, std::memory_order_release);
 }
 
 }  // namespace vxlsrv

@@ -52,6 +52,11 @@ bool pause_while_running(const std::optional<sys::Process>& server, milliseconds
          sys::Waited::ready;
 }
 
+/// Whether a read of the pipe would not wait: data, its end, or a failure.
+bool readable_now(int pipe) {
+  return sys::wait_until_readable(pipe, sys::Deadline::after({})) == sys::Waited::ready;
+}
+
 std::string pipe_name(std::uint32_t process_id, std::uint32_t thread_id) {
   char name[40];
   std::snprintf(name, sizeof(name), "ZLKVXLSRV%lx.%lx", static_cast<unsigned long>(process_id),
@@ -170,14 +175,16 @@ int disconnect(vxlsrv_connection* connection, vxxport_error& /*error*/) {
   vxlsrv_pipe_area& pipe = connection->pipe;
   const TraceScope trace(pipe.context, "svxlsrvdisc", vxutil::Marks::none);
   trace(Level::notable, "Closing pipe %d\n", pipe.read_handle);
-  if (pipe.read_handle > 0) ::close(pipe.read_handle);
+  if (pipe.read_handle >= 0) ::close(pipe.read_handle);
   pipe.read_handle = pipe.write_handle = -1;
   return 0;
 }
 
 int more_data(vxutil_global_context* context, vxlsrv_connection* connection, vxxport_error& error,
               std::uint16_t* answer) {
-  const auto waiting = sys::bytes_waiting(connection->pipe.read_handle);
+  auto waiting = sys::bytes_waiting(connection->pipe.read_handle);
+  // An empty pipe that can be read has lost its server: the peek of a broken pipe fails.
+  if (waiting && *waiting == 0 && readable_now(connection->pipe.read_handle)) waiting.reset();
   error.system_code = waiting ? 0 : 1;
   if (!waiting) {
     const TraceScope trace(context, "svxlsrvmoredata", vxutil::Marks::none);
@@ -203,8 +210,7 @@ int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buff
   trace(Level::notable, "%d bytes available.\n", static_cast<int>(*waiting));
   if (*waiting == 0) {
     // The peek cannot tell an empty pipe from one whose server has closed it.
-    if (sys::wait_until_readable(pipe.read_handle, sys::Deadline::after({})) !=
-        sys::Waited::ready) {
+    if (!readable_now(pipe.read_handle)) {
       error.number = error::not_now;
       *length = 0;
       return 0;

@@ -31,9 +31,9 @@ int vxnds_get_state(vxutil_global_context* context, nnf_adapter* adapter, vxnds_
 
 int vxndsqua(vxutil_global_context* context, nnf_adapter* adapter, char* buffer, std::uint16_t size,
              std::uint16_t* length, std::uint16_t /*flag*/) {
+  const TraceScope trace(context, "vxndsqua");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsqua");
   if (buffer == nullptr) return 0;
   const std::string name(buffer, length != nullptr ? *length : std::strlen(buffer));
   NameBuffer canonical{};
@@ -54,9 +54,9 @@ int vxndsqua(vxutil_global_context* context, nnf_adapter* adapter, char* buffer,
 
 int vxndsvdn(vxutil_global_context* context, nnf_adapter* adapter, const char* name,
              std::uint16_t length) {
+  const TraceScope trace(context, "vxndsvdn");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsvdn");
   const std::string text = name != nullptr ? text_of(name, length) : std::string();
   NameBuffer canonical{};
   if (name == nullptr || state->calls.canonicalize_name(state->directory, text.c_str(),
@@ -68,9 +68,9 @@ int vxndsvdn(vxutil_global_context* context, nnf_adapter* adapter, const char* n
 
 int vxndssdd(vxutil_global_context* context, nnf_adapter* adapter, const char* name,
              std::uint16_t length) {
+  const TraceScope trace(context, "vxndssdd");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndssdd");
   if (name != nullptr) {
     const std::string text = text_of(name, length);
     const std::int32_t result =
@@ -84,12 +84,12 @@ int vxndssdd(vxutil_global_context* context, nnf_adapter* adapter, const char* n
   return name_context_failed(*context);
 }
 
+// The one method without entry and exit lines in the trace.
 int vxndsgdd(vxutil_global_context* context, nnf_adapter* adapter, char* buffer, std::uint16_t size,
              std::uint16_t* length) {
   if (length != nullptr) *length = 0;
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsgdd");
   NameBuffer current{};
   const std::int32_t result =
       state->calls.get_context(state->directory, NW_CONTEXT_NAME, current.data());

@@ -103,10 +103,10 @@ struct Read {
 
 // Appends an answer for each value of the attribute; a failure of the directory is returned as it
 // is, and a value that the framework refuses is raised.
-std::int32_t read_values(vxutil_global_context& context, vxnds_state& state, const Read& read,
+std::int32_t read_values(vxnds_state& state, const Read& read, ReadBuffers& buffers,
                          std::uint16_t& count, const TraceScope& trace) {
+  vxutil_global_context& context = buffers.context;
   const NetwareCalls& calls = state.calls;
-  ReadBuffers buffers{context, calls};
   if (const std::int32_t failed = calls.alloc_buf(names_buffer_size, &buffers.names)) {
     trace(Level::failure, "Cannot allocate NDS buffer for Names\n");
     return failed;
@@ -169,7 +169,9 @@ int vxndsget(vxutil_global_context& context, vxnds_state& state, const Read& rea
              std::uint16_t& count) {
   const TraceScope trace(context, "vxndsget");
   count = 0;
-  const std::int32_t result = read_values(context, state, read, count, trace);
+  // The buffers go after the failure is traced and mapped.
+  ReadBuffers buffers{context, state.calls};
+  const std::int32_t result = read_values(state, read, buffers, count, trace);
   if (result >= 0) return 0;
   trace(Level::failure, "Return value is 0x%x or %d\n", static_cast<unsigned>(result), result);
   count = 0;
@@ -214,9 +216,9 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
              std::uint16_t length, const char* const* types, std::uint16_t type_count,
              std::uint16_t /*flags*/, std::uint16_t* status, std::uint16_t* answer_count,
              char* answered_name, std::uint16_t answered_size, std::uint16_t* answered_length) {
+  const TraceScope trace(context, "vxndsqnm");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsqnm");
   const std::string object(name, length == 0 ? std::strlen(name) : length);
   if (status != nullptr) *status = 0;
 
@@ -265,9 +267,9 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
 
 int vxndsans(vxutil_global_context* context, nnf_adapter* adapter, nnf_answer* answers,
              std::uint16_t room, std::uint16_t* count) {
+  const TraceScope trace(context, "vxndsans");
   vxnds_state* state = nullptr;
   if (const int failed = vxnds_get_state(context, adapter, &state)) return failed;
-  const TraceScope trace(context, "vxndsans");
   _NNFCRAN(context, &state->answers, answers, room, count);
   return 0;
 }

@@ -102,12 +102,12 @@ bool take_directive(std::string_view& format, ArgumentList& arguments, Directive
   return true;
 }
 
-std::string pad(const Directive& directive, std::string text, std::size_t sign_length,
-                bool numeric) {
+/// Pads any field to its width; zeros go after the sign, and also in front of a text.
+std::string pad(const Directive& directive, std::string text, std::size_t sign_length = 0) {
   if (text.size() >= directive.width) return text;
   const std::size_t padding = directive.width - text.size();
   if (directive.left_justified) return text.append(padding, ' ');
-  if (directive.zero_padded && numeric) return text.insert(sign_length, padding, '0');
+  if (directive.zero_padded) return text.insert(sign_length, padding, '0');
   return text.insert(0, padding, ' ');
 }
 
@@ -140,7 +140,7 @@ std::string integer_field(const Directive& directive, std::int64_t value) {
   if (directive.alternate && base == 8 && !digits.starts_with('0')) digits.insert(0, "0");
   if (directive.alternate && base == 16 && number != 0) prefix += conversion == 'X' ? "0X" : "0x";
   const std::size_t sign_length = prefix.size();
-  return pad(directive, prefix + digits, sign_length, true);
+  return pad(directive, prefix + digits, sign_length);
 }
 
 std::string real_field(const Directive& directive, long double value) {
@@ -171,7 +171,7 @@ std::string text_field(const Directive& directive, const char* text) {
   if (text == nullptr) text = "(null)";
   const std::size_t length =
       directive.precision ? strnlen(text, *directive.precision) : std::strlen(text);
-  return pad(directive, std::string(text, length), 0, false);
+  return pad(directive, std::string(text, length));
 }
 
 std::string address_field(const Directive& directive, std::uint64_t address) {
@@ -182,7 +182,7 @@ std::string address_field(const Directive& directive, std::uint64_t address) {
   for (; address != 0; address /= 16)
     digits.insert(digits.begin(), "0123456789ABCDEF"[address % 16]);
   if (digits.empty()) digits = "0";
-  return pad(hexadecimal, digits, 0, true);
+  return pad(hexadecimal, digits);
 }
 
 /// The text of a directive for its argument, which may be of another kind than it expects.
@@ -191,7 +191,7 @@ std::string field(const Directive& directive, const PrintArgument& argument) {
   switch (argument.kind) {
     case PrintArgument::Kind::integer:
       if (conversion == 'c')
-        return pad(directive, std::string(1, static_cast<char>(argument.integer)), 0, false);
+        return pad(directive, std::string(1, static_cast<char>(argument.integer)));
       if (conversion == 'p')
         return address_field(directive, static_cast<std::uint32_t>(argument.integer));
       if (std::strchr("eEfgG", conversion) != nullptr)

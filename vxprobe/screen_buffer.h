@@ -48,7 +48,6 @@ class ScreenBuffer {
   /// Where typed input begins on the last line: what the program wrote there since its last line
   /// end, its prompt.
   [[nodiscard]] std::size_t input_start() const noexcept { return input_start_; }
-  void set_input_start(std::size_t column) noexcept { input_start_ = column; }
 
   /// Puts out what the program writes: line ends start new lines, and a line that grows beyond the
   /// width loses the rest of its characters but not its line end.

@@ -23,10 +23,6 @@ struct Block {
   std::size_t rows = 0;
   std::size_t columns = 0;
   [[nodiscard]] bool empty() const noexcept { return rows == 0 || columns == 0; }
-  [[nodiscard]] bool holds(Cell cell) const noexcept {
-    return cell.line >= first.line && cell.line < first.line + rows &&
-           cell.column >= first.column && cell.column < first.column + columns;
-  }
 };
 
 /// The text of the block, a line of the screen for each row joined by line ends. A tab inside the

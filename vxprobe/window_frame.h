@@ -26,8 +26,6 @@ class StdioFrame final : public QMainWindow {
   /// 0 with the line in `line`, or window_gone.
   [[nodiscard]] int read(std::string& line);
 
-  [[nodiscard]] ScreenView& view() { return *view_; }
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 

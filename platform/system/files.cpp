@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sys {
@@ -28,25 +29,48 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
 
 bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-std::error_code read_file(const std::string& path, std::size_t limit, std::string& contents) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+namespace {
+
+/// Opens a regular file for reading and gives its size, without waiting on a pipe or a device.
+std::error_code open_regular(const std::string& path, Descriptor& file, std::uint64_t& size) {
+  file = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat status {};
   if (!file || ::fstat(file.get(), &status) != 0) return last_error();
   if (S_ISDIR(status.st_mode)) return std::make_error_code(std::errc::is_a_directory);
   if (!S_ISREG(status.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-  const auto size = static_cast<std::size_t>(status.st_size);
-  if (size > limit) return std::make_error_code(std::errc::file_too_large);
+  size = static_cast<std::uint64_t>(status.st_size);
+  return {};
+}
 
-  contents.resize(size);
+/// Reads up to `count` bytes; fewer when the file ends first.
+std::error_code read_up_to(const Descriptor& file, std::size_t count, std::string& contents) {
+  contents.resize(count);
   std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t count = ::read(file.get(), contents.data() + filled, size - filled);
-    if (count == 0) break;
-    if (count < 0 && errno != EINTR) return last_error();
-    if (count > 0) filled += count;
+  while (filled < count) {
+    const ssize_t got = ::read(file.get(), contents.data() + filled, count - filled);
+    if (got == 0) break;
+    if (got < 0 && errno != EINTR) return last_error();
+    if (got > 0) filled += got;
   }
   contents.resize(filled);
   return {};
+}
+
+}  // namespace
+
+std::error_code read_file(const std::string& path, std::size_t limit, std::string& contents) {
+  Descriptor file;
+  std::uint64_t size = 0;
+  if (const auto error = open_regular(path, file, size)) return error;
+  if (size > limit) return std::make_error_code(std::errc::file_too_large);
+  return read_up_to(file, static_cast<std::size_t>(size), contents);
+}
+
+std::error_code read_file_head(const std::string& path, std::size_t count, std::string& head,
+                               std::uint64_t& size) {
+  Descriptor file;
+  if (const auto error = open_regular(path, file, size)) return error;
+  return read_up_to(file, static_cast<std::size_t>(std::min<std::uint64_t>(size, count)), head);
 }
 
 Descriptor open_for_appending(const std::string& path) {

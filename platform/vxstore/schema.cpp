@@ -376,12 +376,6 @@ const ClassInfo* find_class(std::int16_t id) {
   return found == std::end(class_table) ? nullptr : found;
 }
 
-const AttributeInfo* find_attribute(std::int16_t id) {
-  const auto* found = std::find_if(std::begin(attribute_table), std::end(attribute_table),
-                                   [id](const AttributeInfo& info) { return info.id == id; });
-  return found == std::end(attribute_table) ? nullptr : found;
-}
-
 Unset unset_reading(std::uint16_t type) {
   switch (type) {
     case VXSTORE_OBJECT: return Unset::none_id;

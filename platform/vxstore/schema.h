@@ -67,7 +67,6 @@ struct PredefinedObject {
 [[nodiscard]] std::span<const PredefinedObject> predefined_objects();
 
 [[nodiscard]] const ClassInfo* find_class(std::int16_t id);
-[[nodiscard]] const AttributeInfo* find_attribute(std::int16_t id);
 [[nodiscard]] Unset unset_reading(std::uint16_t type);
 
 }  // namespace vxstore

@@ -122,7 +122,6 @@ const Object* ObjectTable::find(std::int32_t id) const {
 
 Object& ObjectTable::make(std::int32_t id) {
   if (Object* existing = find(id)) return *existing;
-  ++count_;
   if (id >= 0 && id < dense_limit) {
     if (id >= static_cast<std::int32_t>(dense_.size())) dense_.resize(id + 1);
     return dense_[id];
@@ -133,7 +132,6 @@ Object& ObjectTable::make(std::int32_t id) {
 void ObjectTable::erase(std::int32_t id) {
   Object* object = find(id);
   if (object == nullptr) return;
-  --count_;
   if (id >= 0 && id < static_cast<std::int32_t>(dense_.size())) {
     dense_[id] = Object{};
   } else {

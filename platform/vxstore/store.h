@@ -37,7 +37,6 @@ class ObjectTable {
   [[nodiscard]] const Object* find(std::int32_t id) const;
   Object& make(std::int32_t id);
   void erase(std::int32_t id);
-  [[nodiscard]] std::size_t size() const { return count_; }
 
   template <class Visit>
   void for_each(Visit&& visit) const {
@@ -52,7 +51,6 @@ class ObjectTable {
 
   std::vector<Object> dense_;  // class 0 marks a free place
   std::unordered_map<std::int32_t, Object> sparse_;
-  std::size_t count_ = 0;
 };
 
 /// The objects of one model, with indexes by class, by full name and by what refers to what.

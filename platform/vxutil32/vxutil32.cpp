@@ -18,6 +18,11 @@ namespace {
 
 enum Failure { not_made = 1, no_program = 2, not_started = 3 };
 
+/// Whether a trace line of `level` would be written.
+bool tracing(const vxutil32_context* context, int level) {
+  return context != nullptr && context->context.trace.level >= level;
+}
+
 }  // namespace
 
 int nlstdgg(vxutil32_context** context, const vxutil32_program_record* record, char* text,
@@ -45,12 +50,8 @@ void nlstdstp(vxutil32_context* context) {
   if (context != nullptr) (void)vxutil::reclaim(context);
 }
 
-bool nldtr1_on(const vxutil32_context* context, int level) {
-  return context != nullptr && context->context.trace.level >= level;
-}
-
 void nldtr1(vxutil32_context* context, int level, const char* function, const char* format, ...) {
-  if (!nldtr1_on(context, level)) return;
+  if (!tracing(context, level)) return;
   char line[1024];
   va_list arguments;
   va_start(arguments, format);

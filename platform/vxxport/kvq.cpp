@@ -29,22 +29,23 @@ constexpr std::size_t relay_size = 8192;
 constexpr microseconds longest_pause{2000};
 
 /// The adapter's library, loaded once and never freed: relays run its code until their servers
-/// end, which may be after the process has begun to exit and destroy its statics.
-const vxxport_adapter_descriptor* loaded_adapter() {
+/// end, which may be after the process has begun to exit and destroy its statics. Gives a copy of
+/// the vector, since the next open runs the entry again.
+std::optional<vxlsrv_op_vector> loaded_adapter() {
   static std::mutex loading;
   static auto& library =
       *new std::optional<sys::Module>();  // NOLINT(cppcoreguidelines-owning-memory)
-  static vxxport_adapter_descriptor descriptor{};
   const std::lock_guard lock(loading);
   if (!library) {
     const auto& entry = vxxport_adapter_table[static_cast<int>(Protocol::kvq) - 1];
     library = sys::Module::load(sys::module_path(entry.library));
-    if (!library) return nullptr;
+    if (!library) return std::nullopt;
   }
   auto* start = library->find<std::remove_pointer_t<vxlsrv_entry_function>>(vxlsrv_entry_name);
   // The entry chooses the operations of the system anew each time.
-  if (start == nullptr || start(nullptr, &descriptor) != 0) return nullptr;
-  return &descriptor;
+  vxxport_adapter_descriptor descriptor{};
+  if (start == nullptr || start(nullptr, &descriptor) != 0) return std::nullopt;
+  return descriptor.operations;
 }
 
 /// One connection to a local server and the relay that serves it. It deletes itself when both
@@ -99,6 +100,10 @@ class Relay {
  private:
   /// The relay's main thread: the server's messages to the session, and the end of it all.
   void from_server() {
+    // The writer has a handle of its own on the same connection, so the two directions never
+    // share an error record.
+    writer_handle_ = handle_;
+    writer_handle_.error = &writer_error_;
     std::thread writer;
     try {
       writer = std::thread([this] { to_server(); });
@@ -134,7 +139,7 @@ class Relay {
       const long count = sys::read_some(relay_end_.get(), buffer.data(), buffer.size());
       if (count <= 0) break;
       auto length = static_cast<std::uint16_t>(count);
-      if (vector_->write(&handle_, buffer.data(), &length) != 0) break;
+      if (vector_->write(&writer_handle_, buffer.data(), &length) != 0) break;
     }
     ::shutdown(relay_end_.get(), SHUT_RDWR);
   }
@@ -151,6 +156,8 @@ class Relay {
   vxxport_address address_{};
   vxxport_error error_{};
   vxxport_connection handle_{};
+  vxxport_error writer_error_{};
+  vxxport_connection writer_handle_{};
   const vxlsrv_op_vector* vector_ = nullptr;
   sys::Descriptor relay_end_;
 };
@@ -159,10 +166,10 @@ class Relay {
 
 bool open_kvq(const Target& target, sys::Deadline /*deadline*/, Opened& opened) {
   // The adapter bounds its own waits: the start of a server, then its channel.
-  const auto* adapter = loaded_adapter();
-  if (adapter == nullptr) return fail(opened.failure, error_number::no_protocol, Step::adapter);
+  const auto operations = loaded_adapter();
+  if (!operations) return fail(opened.failure, error_number::no_protocol, Step::adapter);
   try {
-    return Relay::open(target, adapter->operations, opened);
+    return Relay::open(target, *operations, opened);
   } catch (const std::bad_alloc&) {
     return fail(opened.failure, error_number::failed, Step::adapter, ENOMEM);
   }

@@ -13,6 +13,7 @@
 #include "vxlsrv/bridge95/shared_area.h"
 #include "vxlsrv/bridge95/start.h"
 #include "vxlsrv/bridge95/vxbrg95.h"
+#include "vxlsrv/errors.h"
 
 extern "C" {
 std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::int32_t* system_code,
@@ -29,8 +30,6 @@ std::int32_t vxbrg95_write(vxbrg95_channel* channel, char* data, std::uint32_t* 
 namespace {
 
 namespace area = vxlsrv::area;
-
-enum : std::int32_t { channel_failed = 517, no_other_number = 530, start_refused = 519 };
 
 /// Everything that the set-up makes, until it belongs to the channel.
 struct Parts {
@@ -131,7 +130,8 @@ std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::in
     const int result = vxlsrv::bridge95::start_server(program, *program_length, arguments,
                                                       second_argument, started);
     if (result != 0) {
-      *error = result == vxlsrv::bridge95::error_system_call ? result : start_refused;
+      *error = result == vxlsrv::bridge95::error_system_call ? vxlsrv::error::start_call_failed
+                                                             : vxlsrv::error::start_refused;
       return -1;
     }
     if (process_id != nullptr) *process_id = started.process_id;
@@ -142,7 +142,7 @@ std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::in
     // reaped already, or another process that took the id over.
     parts.server = std::move(started.server);
     if (!set_up(parts, started) || !shake_hands(parts)) {
-      *error = channel_failed;
+      *error = vxlsrv::error::no_channel;
       *system_code = errno;
       if (parts.start_event) parts.start_event->set();
       // A server that could not be reached serves nobody.
@@ -163,7 +163,7 @@ std::int32_t vxbrg95_call(vxbrg95_channel* channel, std::int32_t* error, std::in
     channel->server_area_free = own(parts.events[3]);
     return 0;
   } catch (const std::bad_alloc&) {
-    *error = no_other_number;
+    *error = vxlsrv::error::failed;
     return -1;
   }
 }

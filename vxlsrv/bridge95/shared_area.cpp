@@ -17,12 +17,6 @@ Outcome wait_for(const sys::Event& event, int peer, bool block) {
   return Outcome::failed;
 }
 
-std::string hexadecimal(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%X", value);
-  return text;
-}
-
 /// Waits for the next chunk and learns its size; the first chunk of a message brings its length.
 Outcome next_chunk(const Direction& direction, ReadState& state, bool block) {
   const Outcome waited = wait_for(*direction.data_ready, direction.peer, block);
@@ -38,6 +32,12 @@ Outcome next_chunk(const Direction& direction, ReadState& state, bool block) {
 }
 
 }  // namespace
+
+std::string hexadecimal(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%X", value);
+  return text;
+}
 
 std::string memory_name(std::uint32_t process_id, std::uint32_t thread_id) {
   return "ZLKVXLSRV" + hexadecimal(process_id) + "." + hexadecimal(thread_id);

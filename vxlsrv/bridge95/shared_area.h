@@ -27,6 +27,8 @@ inline constexpr std::size_t chunk_data = 4;
 inline constexpr std::size_t chunk_room = 1020;
 inline constexpr std::size_t chunk_limit = 1000;
 inline constexpr std::chrono::milliseconds handshake_time{30000};
+static_assert(client_to_server + chunk_data + chunk_room == server_to_client &&
+              server_to_client + chunk_data + chunk_room == size);
 
 [[nodiscard]] inline std::uint32_t load(const std::byte* at) {
   std::uint32_t value = 0;
@@ -37,6 +39,9 @@ inline constexpr std::chrono::milliseconds handshake_time{30000};
 inline void store(std::byte* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::byte>((value >> (8 * i)) & 0xffU);
 }
+
+/// An id as the names of the objects shared with a server carry it: upper-case hexadecimal.
+[[nodiscard]] std::string hexadecimal(std::uint32_t value);
 
 /// The names of the shared memory and of the start event of a server.
 [[nodiscard]] std::string memory_name(std::uint32_t process_id, std::uint32_t thread_id);

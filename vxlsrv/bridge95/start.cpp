@@ -16,6 +16,7 @@
 #include "system/wait.h"
 #include "vxbas35w/vxbas35w.h"
 #include "vxbase35/vxbase35.h"
+#include "vxlsrv/bridge95/shared_area.h"
 #include "zlkspawn/zlkspawn.h"
 
 namespace vxlsrv::bridge95 {
@@ -76,7 +77,9 @@ int start_database(const std::string& instance, std::optional<sys::Module>& star
   std::byte* state = state_memory->bytes().data();
   if (state_memory->made()) store_state(state, "", 0);
   starter = load_starter();
-  auto* const is_up = starter ? starter->find<int(const char*)>("SpawnDBIsUp") : nullptr;
+  auto* const is_up =
+      starter ? starter->find<std::remove_pointer_t<zlkspawn_is_up_function>>("SpawnDBIsUp")
+              : nullptr;
   if (is_up == nullptr) return error_system_call;
   if (start_in_progress(state) || is_up(instance.c_str()) != 0) return 0;
 
@@ -98,16 +101,10 @@ void join_arguments(char* arguments) {
   }
 }
 
-std::string hexadecimal(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%X", value);
-  return text;
-}
-
 /// Whether the calling thread's "tmem" memory asks for a server of this machine.
 std::optional<bool> asks_for_local() {
   const auto memory =
-      sys::SharedMemory::open("tmem" + hexadecimal(static_cast<std::uint32_t>(::gettid())));
+      sys::SharedMemory::open("tmem" + area::hexadecimal(static_cast<std::uint32_t>(::gettid())));
   if (!memory) return std::nullopt;
   const auto bytes = memory->bytes();
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()),

@@ -50,12 +50,31 @@ vxutil32_context* make_context() {
   return nlstdgg(&context, &record, text, sizeof(text), &error) == 0 ? context : nullptr;
 }
 
+/// The entry and exit lines of one of the bridge's steps.
+class Traced {
+ public:
+  Traced(vxutil32_context* context, const char* step) : context_(context), step_(step) {
+    nldtr1(context_, detail, step_, "entry\n");
+  }
+  Traced(const Traced&) = delete;
+  Traced& operator=(const Traced&) = delete;
+  ~Traced() { nldtr1(context_, detail, step_, "exit\n"); }
+
+ private:
+  vxutil32_context* context_;
+  const char* step_;
+};
+
+/// Frees a spawn block and the bindings that it holds.
+void discard(vxutil32_spawn_record* block) {
+  nlnvdeb(block->first_binding);
+  nlnvdeb(block->second_binding);
+  std::free(block);
+}
+
 void free_record(vxutil32_context* context, vxutil32_spawn_record* record) {
-  nldtr1(context, detail, "vxbrgnt_addrtrm", "entry\n");
-  nlnvdeb(record->first_binding);
-  nlnvdeb(record->second_binding);
-  std::free(record);
-  nldtr1(context, detail, "vxbrgnt_addrtrm", "exit\n");
+  const Traced traced(context, "vxbrgnt_addrtrm");
+  discard(record);
 }
 
 /// One table entry for each string of a list; a list of more strings than the table holds fails.
@@ -75,7 +94,7 @@ struct RecordDeleter {
 using Record = std::unique_ptr<vxutil32_spawn_record, RecordDeleter>;
 
 Record build_record(vxutil32_context* context, const SpawnInput& input) {
-  nldtr1(context, detail, "vxbrgnt_addrini", "entry\n");
+  const Traced traced(context, "vxbrgnt_addrini");
   const std::size_t arguments_length = vxbrgnt_list_length(input.arguments);
   const std::size_t environment_length = vxbrgnt_list_length(input.environment);
   std::size_t size = sizeof(vxutil32_spawn_record) + arguments_length + environment_length;
@@ -85,7 +104,8 @@ Record build_record(vxutil32_context* context, const SpawnInput& input) {
     nldtr1(context, notable, "vxbrgnt_addrini", "memory allocation error\n");
     return Record(nullptr, {context});
   }
-  Record record(block, {context});
+  // Until it is built, the block is no record: a failure frees it without the record's release.
+  std::unique_ptr<vxutil32_spawn_record, decltype(&discard)> made(block, discard);
 
   char* next = reinterpret_cast<char*>(block + 1);
   const std::array<std::pair<const char**, std::uint32_t*>, 4> fields = {{
@@ -113,6 +133,7 @@ Record build_record(vxutil32_context* context, const SpawnInput& input) {
         nlnvcrb(input.bindings[1].text, input.bindings[1].length, &block->second_binding, nullptr);
   }
   if (first_result != 0 || second_result != 0) {
+    made.reset();
     nldtr1(context, notable, "vxbrgnt_addrini", "nlnvcrb() returned %d, %d\n", first_result,
            second_result);
     return Record(nullptr, {context});
@@ -126,14 +147,14 @@ Record build_record(vxutil32_context* context, const SpawnInput& input) {
     if (length == 0) continue;
     std::memcpy(next, list, length);
     if (!split_list(next, *table)) {
+      made.reset();
       nldtr1(context, notable, "vxbrgnt_addrini", "a list has more than %zu strings\n",
              table->size());
       return Record(nullptr, {context});
     }
     next += length;
   }
-  nldtr1(context, detail, "vxbrgnt_addrini", "exit\n");
-  return record;
+  return Record(made.release(), {context});
 }
 
 const char* or_none(const char* text) { return text != nullptr ? text : "<NONE>"; }
@@ -160,9 +181,9 @@ std::int32_t vxbrgnt_spawn(std::uint32_t* process_id, std::uint32_t* thread_id, 
   if (process_handle != nullptr) *process_handle = -1;
   vxutil32_context* context = make_context();
   if (context == nullptr) return 0;
-  nldtr1(context, detail, label, "entry\n");
   std::int32_t result = 0;
   {
+    const Traced traced(context, label);
     const SpawnInput input{
         {{{program, program_length},
           {second_text, second_length},
@@ -195,7 +216,6 @@ std::int32_t vxbrgnt_spawn(std::uint32_t* process_id, std::uint32_t* thread_id, 
       }
     }
   }
-  nldtr1(context, detail, label, "exit\n");
   nlstdstp(context);
   return result;
 }

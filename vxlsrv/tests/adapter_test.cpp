@@ -78,20 +78,21 @@ struct RefusedConnect {
   std::uint16_t flags;
   const char* program;
   std::uint16_t number;
+  bool released;  ///< the spawn word went back to the utility layer, which cleared it
 };
 
 // None of these gets as far as starting a server, so none needs one.
 constexpr RefusedConnect refused_connects[] = {
-    {"a flag outside the mask", 1, 0x02, "echo_server", 502},
-    {"a flag of the mask that is not served", 1, 0x21, "echo_server", 504},
-    {"no program", 1, 0, nullptr, 503},
-    {"an empty program", 1, 0, "", 503},
-    {"type 0", 0, 0, "echo_server", 502},
-    {"type 5", 5, 0, "echo_server", 502},
-    {"type 2", 2, 0, "echo_server", 504},
-    {"type 3", 3, 0, "echo_server", 504},
-    {"type 6", 6, 0, "echo_server", 516},
-    {"type 4, even with an empty program", 4, 0, "", 0},
+    {"a flag outside the mask", 1, 0x02, "echo_server", 502, false},
+    {"a flag of the mask that is not served", 1, 0x21, "echo_server", 504, false},
+    {"no program", 1, 0, nullptr, 503, false},
+    {"an empty program", 1, 0, "", 503, false},
+    {"type 0", 0, 0, "echo_server", 502, true},
+    {"type 5", 5, 0, "echo_server", 502, true},
+    {"type 2", 2, 0, "echo_server", 504, true},
+    {"type 3", 3, 0, "echo_server", 504, true},
+    {"type 6", 6, 0, "echo_server", 516, false},
+    {"type 4, even with an empty program", 4, 0, "", 0, true},
 };
 
 TEST(AdapterConnect, RefusesRequestsItCannotServe) {
@@ -109,6 +110,7 @@ TEST(AdapterConnect, RefusesRequestsItCannotServe) {
     EXPECT_EQ(call.connect(adapter, address, request.type, request.flags), -1);
     EXPECT_EQ(call.error.number, request.number);
     EXPECT_EQ(call.handle.adapter_connection, nullptr) << "no record is left in the handle";
+    EXPECT_EQ(address.record.spawn, request.released ? 0 : 7);
     if (request.type == 6) {
       EXPECT_EQ(call.vector, &untouched) << "type 6 leaves the vector";
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -137,6 +138,30 @@ TEST_P(LocalPath, MessageReadAndMoreDataSayWhetherAnythingWaits) {
   EXPECT_EQ(call.disconnect(), 0);
 }
 
+TEST_P(LocalPath, AnotherEntryLeavesTheConnectionsThatRunMeanwhileAlone) {
+  // The transport layer calls the entry again for each new kvq connection, while the relays of
+  // the others go on calling through the table of the system's operations.
+  Address address("echo_server", {"raw"});
+  LocalCall call;
+  ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  std::atomic<bool> done = false;
+  std::thread entries([&done] {
+    while (!done) {
+      const LoadedAdapter again;
+      ASSERT_EQ(again.entry_result, 0);
+    }
+  });
+  int failures = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::uint16_t answer = 9;
+    if (call.vector->more_data(&call.handle, &answer) != 0) ++failures;
+  }
+  done = true;
+  entries.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(call.disconnect(), 0);
+}
+
 TEST_P(LocalPath, ControlReportsAndSetsTheMode) {
   Address address("echo_server", {"raw"});
   LocalCall call;
@@ -233,8 +258,16 @@ TEST_P(LocalPath, AServerKilledInMidMessageReleasesTheWaitingClient) {
   EXPECT_EQ(call.read(100, result), "");
   killer.join();
   EXPECT_EQ(result, -1);
+  // The pipe tells that its server has gone; the shared memory never says whether data waits.
+  std::uint16_t answer = 9;
   if (!memory_path()) {
     EXPECT_EQ(call.error.number, end_of_file);
+    call.error = {};
+    EXPECT_EQ(call.vector->more_data(&call.handle, &answer), -1);
+    EXPECT_EQ(call.error.number, 530);
+  } else {
+    EXPECT_EQ(call.vector->more_data(&call.handle, &answer), 0);
+    EXPECT_EQ(answer, 0);
   }
   EXPECT_EQ(call.disconnect(), 0);
   EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
@@ -281,6 +314,8 @@ TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
   LocalCall call;
   call.handle.context = context->get();
   ASSERT_EQ(call.connect(adapter_, address), 0) << call.error.number;
+  const auto servers = test::child_processes();
+  ASSERT_EQ(servers.size(), 1U);
   ASSERT_EQ(call.write("traced"), 0);
   int result = -1;
   EXPECT_EQ(call.read(100, result), "traced");
@@ -296,7 +331,14 @@ TEST_P(LocalPath, TracesTheConnectionUnderItsContext) {
     EXPECT_NE(trace.find("svxlsrvcall95: entry"), std::string::npos) << trace;
   } else {
     EXPECT_NE(trace.find("Succeeded in spawning Zelkor"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Attempting to open pipe "), std::string::npos) << trace;
+    // The server's id in lower-case hexadecimal without leading zeros, then the thread id 1.
+    char pipe[48];
+    std::snprintf(pipe, sizeof(pipe), "/pipe/ZLKVXLSRV%lx.1",
+                  static_cast<unsigned long>(servers[0]));
+    const auto opening = trace.find("Attempting to open pipe ");
+    ASSERT_NE(opening, std::string::npos) << trace;
+    const std::string line = trace.substr(opening, trace.find('\n', opening) - opening);
+    EXPECT_TRUE(line.ends_with(pipe)) << line;
     EXPECT_NE(trace.find(" to child with "), std::string::npos) << trace;
     EXPECT_NE(trace.find("Attempting to write 6 bytes to handle "), std::string::npos) << trace;
   }

@@ -1,10 +1,16 @@
 // A session call to a local server, over each path, as a database client's connection makes it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/vxsess/tests/caller.h"
+#include "system/pipe.h"
 #include "tests/support/child.h"
 #include "vxlsrv/tests/local_client.h"
+#include "vxxport/transport.h"
 
 namespace {
 
@@ -60,6 +66,58 @@ TEST_P(LocalSession, AServerThatCannotStartFailsTheCall) {
   EXPECT_EQ(connection.error.session_error, 12560);
   EXPECT_FALSE(connection.connected());
   EXPECT_TRUE(test::child_processes().empty());
+}
+
+TEST(LocalChannels, OpensFromTwoThreadsAtOnceEachRunTheEntryOnTheirOwn) {
+  // Every kvq open runs the adapter's entry again while other opens go on. On a system without
+  // local servers every open fails, so the opens overlap without starting anything.
+  const Caller caller;
+  const test::ChosenSystem system{"3.1"};
+  const auto parsed = vxutil_nv_parse("(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_server))");
+  ASSERT_TRUE(parsed);
+  const auto opens = [address = &*parsed] {
+    int failed = 0;
+    for (int round = 0; round < 200; ++round) {
+      const auto opened = vxxport::open(*address, sys::Deadline::after(std::chrono::seconds(30)));
+      if (opened.failure.number == 12560 &&
+          opened.failure.secondary == static_cast<std::uint16_t>(vxxport::Step::connect)) {
+        ++failed;
+      }
+    }
+    return failed;
+  };
+  int other = 0;
+  std::thread second([&] { other = opens(); });
+  EXPECT_EQ(opens(), 200);
+  second.join();
+  EXPECT_EQ(other, 200);
+}
+
+TEST(LocalChannels, AChannelWhoseServerIsKilledWhileDataFlowsEnds) {
+  const Caller caller;
+  const auto parsed = vxutil_nv_parse("(ADDRESS=(PROTOCOL=kvq)(PROGRAM=echo_server)(ARGS=raw))");
+  ASSERT_TRUE(parsed);
+  const auto opened = vxxport::open(*parsed, sys::Deadline::after(std::chrono::seconds(30)));
+  ASSERT_TRUE(opened) << opened.failure.number;
+  const int channel = opened.channel.descriptor.get();
+  const auto servers = test::child_processes();
+  ASSERT_EQ(servers.size(), 1U);
+
+  // Both directions of the relay are busy when the server goes.
+  std::thread writer([channel] {
+    const std::string block(65536, 'w');
+    while (sys::write_all_bytes(channel, block.data(), block.size())) {
+    }
+  });
+  std::string echoed(65536, '\0');
+  ASSERT_GT(sys::read_some(channel, echoed.data(), echoed.size()), 0);
+  ::kill(servers[0], SIGKILL);
+  long count = 0;
+  while ((count = sys::read_some(channel, echoed.data(), echoed.size())) > 0) {
+  }
+  EXPECT_LE(count, 0) << "the channel ends, at its end or reset";
+  writer.join();
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, LocalSession, testing::Values("95", "nt"),

@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "system/event.h"
+#include "system/module.h"
 #include "system/shared_memory.h"
 #include "tests/support/child.h"
 #include "tests/support/home.h"
+#include "vxlsrv/bridgent/vxbrgnt.h"
 #include "vxlsrv/tests/local_client.h"
 
 namespace {
@@ -190,6 +192,57 @@ TEST(PipeBridge, ListsBeyondItsTablesFailTheStartAndOverlongOnesAreDropped) {
   EXPECT_EQ(call.disconnect(), 0);
   EXPECT_TRUE(test::child_processes().empty() ||
               test::eventually([] { return test::child_processes().empty(); }));
+}
+
+TEST(PipeBridge, TracesTheSpawnUnderTheKeysOfItsOwnName) {
+  const test::Home home;
+  home.set_parameters("trace_level_lorvane = 16\ntrace_file_lorvane = lorvane\n");
+  auto bridge = sys::Module::load(sys::module_path("vxbrgnt"));
+  ASSERT_TRUE(bridge);
+  auto* spawn = bridge->find<std::remove_pointer_t<vxbrgnt_spawn_function>>("vxbrgnt_spawn");
+  ASSERT_NE(spawn, nullptr);
+  const auto call = [spawn](const char* binding, std::int32_t& server) {
+    std::uint32_t process_id = 0;
+    std::uint32_t thread_id = 0;
+    const char program[] = "echo_server";
+    const char arguments[] = "echo_server\0raw\0";
+    return spawn(&process_id, &thread_id, program, sizeof(program) - 1, nullptr, 0, nullptr, 0,
+                 nullptr, 0, binding,
+                 binding != nullptr ? static_cast<std::uint32_t>(std::strlen(binding)) : 0u,
+                 nullptr, 0, 0, 0, arguments, nullptr, &server);
+  };
+  // The order in which the lines must come, and lines that must not come at all.
+  const auto in_order = [](const std::string& trace, std::initializer_list<const char*> lines) {
+    std::size_t at = 0;
+    for (const char* line : lines) {
+      at = trace.find(line, at);
+      if (at == std::string::npos) return testing::AssertionFailure() << line << "\n" << trace;
+    }
+    return testing::AssertionSuccess();
+  };
+
+  std::int32_t server = 0;
+  EXPECT_EQ(call("(A=", server), 0);
+  EXPECT_EQ(server, -1);
+  std::string trace = home.read("work/lorvane.trc");
+  EXPECT_TRUE(in_order(trace, {"vxbrgnt_spawn: entry", "vxbrgnt_addrini: entry",
+                               "vxbrgnt_addrini: nlnvcrb() returned ", "vxbrgnt_addrini: exit",
+                               "vxbrgnt_spawn: vxbrgnt_addrini failed", "vxbrgnt_spawn: exit"}));
+  EXPECT_EQ(trace.find("vxbrgnt_addrtrm"), std::string::npos) << "no record was built to free";
+
+  home.remove("work/lorvane.trc");
+  ASSERT_EQ(call("(A=1)", server), 1);
+  ASSERT_GE(server, 0);
+  const auto children = test::child_processes();
+  ASSERT_EQ(children.size(), 1U);
+  ::kill(children[0], SIGKILL);
+  ::close(server);
+  trace = home.read("work/lorvane.trc");
+  EXPECT_TRUE(in_order(trace, {"vxbrgnt_addrini: exit", "vxbrgnt_spawn: Program: echo_server",
+                               "vxbrgnt_spawn: Arg0: echo_server", "vxbrgnt_spawn: Arg1: raw",
+                               "vxbrgnt_spawn: Success, PID = ", "vxbrgnt_addrtrm: entry",
+                               "vxbrgnt_addrtrm: exit", "vxbrgnt_spawn: exit"}));
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
 }
 
 namespace layout {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "system/module.h"
 #include "tests/support/directory_server.h"
@@ -175,6 +176,29 @@ TEST_F(Adapter, FailsToStartWhenALibraryLacksAnEntryPoint) {
 
   EXPECT_EQ(methods().qualify(context(), &adapter_, buffer.data(), 255, &length, 0), 401);
   EXPECT_EQ(adapter_.private_state, nullptr);
+}
+
+TEST_F(Adapter, TracesAMethodFromItsEntryAndTheDefaultDomainNotAtAll) {
+  static constexpr vxutil_program_record traced = {
+      .flags = VXUTIL_SYSTEM_PARAMETERS | VXUTIL_TRACE,
+      .trace_level_key = "TRACE_LEVEL_CLIENT",
+      .trace_file = {.base = "tarvix", .extension = "trc"}};
+  home_.set_parameters("NAMES.NDS.NAME_CONTEXT = eng.acme\nTRACE_LEVEL_CLIENT = 16\n");
+  context_.reset();  // the task's one context, made again with tracing
+  context_ = *vxutil::attach(&traced);
+
+  EXPECT_EQ(methods().validate_domain(context(), &adapter_, "sales", 0), 0);  // the first: starts
+  EXPECT_EQ(default_domain(), "eng.acme");
+
+  std::vector<std::string> marks;
+  const std::string trace = home_.trace();
+  const std::regex mark(R"((vxnds\w*): (entry|exit)\n)");
+  for (std::sregex_iterator found(trace.begin(), trace.end(), mark), end; found != end; ++found) {
+    marks.push_back((*found)[1].str() + " " + (*found)[2].str());
+  }
+  EXPECT_THAT(marks, testing::ElementsAre("vxndsvdn entry", "vxndsinit entry", "vxndsimport entry",
+                                          "vxndsimport exit", "vxndsidnc entry", "vxndsidnc exit",
+                                          "vxndsinit exit", "vxndsvdn exit"));
 }
 
 TEST_F(Adapter, StartsAgainAfterAStartThatFailed) {

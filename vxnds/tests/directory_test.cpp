@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/connect/connect_fixture.h"
@@ -154,6 +155,28 @@ TEST_F(LiveDirectory, FailsForWhatTheDirectoryCannotAnswer) {
     EXPECT_EQ(resolve(test.name).result, test.expected) << test.name;
     EXPECT_EQ(vxutil_err_code_at(context_.get(), 0), test.expected) << test.name;
   }
+}
+
+TEST_F(LiveDirectory, TracesAFailedReadBeforeItsBuffersAreFreed) {
+  use_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");
+  ASSERT_EQ(resolve("sales.eng.acme").result, 0);  // the second record type has no attribute
+
+  const std::string trace = home_.trace();
+  const std::size_t second = trace.find("attribute V1ADDR.NPD.OMD in NDS Tree");
+  ASSERT_NE(second, std::string::npos);
+  std::vector<std::string> lines;
+  const std::regex line(R"(\S+ \S+ ((vxndsget|vxndserr|vxndsfreebuffers): [^\n]*)\n)");
+  for (std::sregex_iterator
+           found(trace.begin() + static_cast<std::ptrdiff_t>(second), trace.end(), line),
+       end;
+       found != end; ++found) {
+    lines.push_back((*found)[1]);
+  }
+  EXPECT_THAT(lines, testing::ElementsAre(
+                         "vxndsget: entry", "vxndsget: Return value is 0xfffffda5 or -603",
+                         "vxndserr: entry", "vxndserr: Received NDS error 0xfffffda5 or -603",
+                         "vxndserr: No such attribute", "vxndserr: exit", "vxndsfreebuffers: entry",
+                         "vxndsfreebuffers: exit", "vxndsget: exit"));
 }
 
 TEST_F(LiveDirectory, JoinsEveryValueOfTheAttribute) {

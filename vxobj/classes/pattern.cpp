@@ -47,6 +47,7 @@ std::int16_t checks(const Validation& validation, std::span<const Check> rules,
   };
   if (validation.attribute == attr::all) {
     for (const auto& rule : rules) {
+      if (rule.scope == Scope::named) continue;
       if (const auto answer = rule.run(validation.of(rule.attribute)); answer != 0) {
         return fail(rule.attribute, answer);
       }
@@ -54,6 +55,7 @@ std::int16_t checks(const Validation& validation, std::span<const Check> rules,
     return 0;
   }
   for (const auto& rule : rules) {
+    if (rule.scope == Scope::whole) continue;
     const bool named = rule.attribute == validation.attribute ||
                        std::find(std::begin(rule.also), std::end(rule.also),
                                  validation.attribute) != std::end(rule.also);
@@ -77,8 +79,9 @@ std::int16_t defaults_of(const Derivation& derivation, const Defaults& defaults)
   for (const auto& entry : defaults.named) {
     if (entry.attribute != derivation.attribute) continue;
     const Id found = named(derivation.store, entry.class_id, entry.name);
-    if (found != none) (void)set_id(derivation.store, derivation.object, entry.attribute, found);
-    return 0;
+    if (found == none) return 0;
+    (void)set_id(derivation.store, derivation.object, entry.attribute, found);
+    return entry.answer;
   }
   return 0;
 }
@@ -100,10 +103,10 @@ std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
   return (v.flags & counts) != 0 || counts == 0xFFFF ? answer : 0;
 }
 
-std::int16_t check_zone(const Validation& v, std::uint16_t required) {
+std::int16_t check_zone(const Validation& v, std::uint16_t required, bool rename_without) {
   if (!v.filled(attr::zone)) {
-    if ((v.flags & required) != 0) return msg::no_zone;
-    return required == 0xFFFF ? msg::no_zone : 0;
+    if ((v.flags & required) != 0 || required == 0xFFFF) return msg::no_zone;
+    if (!rename_without) return 0;
   }
   return _VXOBJCFULL_NAME(v.store, class_of(v.store, v.object), v.object);
 }

@@ -30,15 +30,20 @@ struct Validation {
   }
 };
 
+/// When a rule runs: in the whole check and when its attribute is named, or in only one of them.
+enum class Scope { both, whole, named };
+
 /// The rule of one attribute. A rule may stand for further attributes that it checks together.
 struct Check {
   Attribute attribute;
   std::int16_t (*run)(const Validation&);
   Attribute also[3] = {0, 0, 0};
+  Scope scope = Scope::both;
 };
 
-/// Slot v over a class's rules: all of them in order with attribute -1, else the one rule of
-/// the attribute (0 without one). The attribute at fault is set on failure, -1 otherwise.
+/// Slot v over a class's rules: those of the whole check in order with attribute -1, else the
+/// one rule of the attribute (0 without one). The attribute at fault is set on failure, -1
+/// otherwise.
 std::int16_t run_checks(const Validation& validation, std::span<const Check> rules,
                         std::int16_t* at_fault);
 
@@ -69,10 +74,11 @@ struct NamedDefault {
   Attribute attribute;
   Class class_id;
   const char* name;
+  std::int16_t answer = 0;  ///< what slot d answers when it stored the reference
 };
 
 /// The defaults of a class, tried in this order: its own rules, its boolean and integer tables,
-/// and references to named objects (answer 0). 0 for any other attribute.
+/// and references to named objects. 0 for any other attribute.
 struct Defaults {
   std::span<const Default> rules;
   std::span<const NumberDefault> booleans = {};
@@ -101,6 +107,11 @@ struct Reaction {
   [[nodiscard]] bool created(Class class_id) const {
     return (change & VXOBJ_CREATED) != 0 && changed_class == class_id;
   }
+  /// The answer of an object that goes when its owner of class `owner` is deleted, and reacts to
+  /// nothing else.
+  [[nodiscard]] std::int16_t goes_with(Class owner) const {
+    return dependent != none && deleted(owner) ? std::int16_t{VXOBJ_DELETE_DEPENDENT} : 0;
+  }
   [[nodiscard]] std::int16_t rename() const {
     return vxobjcuzc_ChangeZoneName(store, dependent, changed, changed_class, change, options);
   }
@@ -110,9 +121,10 @@ struct Reaction {
 /// unless `always`), else the full name and the name check, whose answer counts under `counts`.
 std::int16_t check_simple_name(const Validation& v, Class class_id, bool always,
                                std::uint16_t counts = 0xFFFF);
-/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`,
-/// otherwise the full name is rebuilt.
-std::int16_t check_zone(const Validation& v, std::uint16_t required);
+/// The zone, as most named objects check it: 420 when unfilled under the flags of `required`
+/// (0xFFFF: always). A zone that is set has the full name rebuilt; so does an unfilled one that
+/// the flags do not require, when `rename_without` says so, which drops the old zone's part.
+std::int16_t check_zone(const Validation& v, std::uint16_t required, bool rename_without = false);
 /// An integer within bounds, reset through the class's slot d when it is not.
 std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t highest,
                          Message message);
@@ -135,3 +147,19 @@ std::int16_t run_legal(vxstore_handle store, Id object, Attribute attribute,
 [[nodiscard]] bool entry_holds_any(const vxobj_filter_entry& entry, const std::vector<Id>& ids);
 
 }  // namespace vxobj
+
+// Defines the slots v, d and l of a class from its rule table, its defaults and its lists of
+// legal values.
+#define VXOBJ_RULE_SLOTS(module, rules, defaults, lists)                                    \
+  std::int16_t module##v(void* host, vxstore_handle store, int32_t object, int32_t related, \
+                         int16_t attribute, int16_t* at_fault, uint16_t flags) {            \
+    return run_checks({host, store, object, related, attribute, flags}, rules, at_fault);   \
+  }                                                                                         \
+  std::int16_t module##d(void* host, vxstore_handle store, int32_t object, int32_t related, \
+                         int16_t attribute, uint16_t flags) {                               \
+    return run_defaults({host, store, object, related, attribute, flags}, defaults);        \
+  }                                                                                         \
+  std::int16_t module##l(void*, vxstore_handle store, int32_t object, int16_t attribute,    \
+                         char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {   \
+    return run_legal(store, object, attribute, lists, {names, ids, count}, flags);          \
+  }

@@ -29,7 +29,9 @@ std::int16_t check_service_node(const Validation& v) {
   if (v.changed()) {
     if (const auto answer = check_no_move(v)) return answer;
   }
-  return copy_zone_from_node(v.store, v.object);
+  const auto answer = copy_zone_from_node(v.store, v.object);
+  if (answer == 0 && v.changed()) replace_current_node(v.store, v.object);
+  return answer;
 }
 
 std::int16_t check_addresses(const Validation& v, Message no_address, Message bad_address) {
@@ -73,6 +75,17 @@ std::int16_t derive_unique_number(const Derivation& d) {
   return 0;
 }
 
+std::int16_t derive_not_unique(const Derivation& d) {
+  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
+  return 0;
+}
+
+bool take_related_node(const Derivation& d) {
+  if (!d.related_is(cls::node)) return false;
+  (void)set_id(d.store, d.object, attr::node, d.related);
+  return true;
+}
+
 std::int16_t derive_current_node(const Derivation& d) {
   (void)vxobjcucs(d.store, d.object, attr::node, cls::node);
   if (!is_in_local_zone(d.store, id_or_none(d.store, d.object, attr::node))) {
@@ -84,6 +97,11 @@ std::int16_t derive_current_node(const Derivation& d) {
 
 bool node_in_local_zone(vxstore_handle store, Id /*object*/, Id node) {
   return is_in_local_zone(store, node);
+}
+
+bool not_yet_a_listener(vxstore_handle store, Id object, Id listener) {
+  const auto listeners = get_ids(store, object, attr::listeners);
+  return listeners && !holds(listeners.value, listener);
 }
 
 std::size_t others_on_node(vxstore_handle store, Id node, Class class_id, Id object) {
@@ -120,6 +138,17 @@ void service_current(vxstore_handle store, Class class_id, Id object, std::int16
     case VXOBJ_POP_CURRENT: vxobjccp(store, pop_own ? class_id : cls::node); break;
     default: break;
   }
+}
+
+std::int16_t after_address_deleted(vxstore_handle store, Id service, std::size_t held,
+                                   Message last) {
+  const auto addresses = get_ids(store, service, attr::addresses);
+  if (!addresses) return attr::addresses;
+  return addresses.value.size() == held ? last : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+}
+
+std::int16_t after_zone_change(const Reaction& r) {
+  return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
 }
 
 std::int16_t store_transformed(vxstore_handle store, Id object, Attribute clear, Attribute target) {

@@ -20,7 +20,7 @@ constexpr std::uint32_t links_version = 0x02101007;
 std::int16_t check_name(const Validation& v) {
   return check_simple_name(v, cls::alias, false, VXOBJ_STRICT);
 }
-std::int16_t check_alias_zone(const Validation& v) { return check_zone(v, VXOBJ_STRICT); }
+std::int16_t check_alias_zone(const Validation& v) { return check_zone(v, VXOBJ_STRICT, true); }
 
 std::int16_t check_target_pair(const Validation& v) {
   if (!v.strict()) return 0;
@@ -112,9 +112,6 @@ constexpr Check link_rules[] = {{attr::simple_name, check_link_name},
 bool local_zone_with_parent(vxstore_handle store, Id /*alias*/, Id zone) {
   return is_local_zone(store, zone);
 }
-bool excluded_zone(vxstore_handle store, Id /*alias*/, Id zone) {
-  return is_on(store, zone, attr::excluded);
-}
 bool not_yet_a_target(vxstore_handle store, Id alias, Id target) {
   return !holds(ids_or_empty(store, target, attr::aliases), alias);
 }
@@ -141,7 +138,6 @@ std::int16_t vxobjalil(void*, vxstore_handle store, int32_t object, int16_t attr
   static constexpr Legal lists[] = {
       {attr::zone, cls::zone, local_zone_with_parent},
       {targets, cls::served_service, not_yet_a_target, false},
-      {target_zone, cls::zone, excluded_zone, false},
       {attr::owner, cls::owner, nullptr, false},
   };
   const Listing out{names, ids, count};
@@ -151,8 +147,6 @@ std::int16_t vxobjalil(void*, vxstore_handle store, int32_t object, int16_t attr
   }
   return run_legal(store, object, attribute, lists, out, flags);
 }
-
-std::int16_t vxobjalif(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
 
 void vxobjalis(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::alias, object, operation);
@@ -197,17 +191,14 @@ std::int16_t vxobjlnkv(void* host, vxstore_handle store, int32_t object, int32_t
   return run_checks({host, store, object, related, attribute, flags}, link_rules, at_fault);
 }
 
-std::int16_t vxobjlnkf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjlnks(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::link, object, operation);
 }
 
-std::int16_t vxobjlnkg(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::database
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjlnkg(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::database);
 }
 
 std::int16_t vxobjlnkt(void* host, vxstore_handle store, uint32_t version, int16_t,

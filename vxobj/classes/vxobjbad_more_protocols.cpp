@@ -136,7 +136,8 @@ constexpr Check appletalk_rules[] = {{appletalk_object, check_appletalk_object},
 constexpr Check vines_rules[] = {{vines_item, check_vines},
                                  {vines_group, check_vines},
                                  {vines_organisation, check_vines},
-                                 {vines_name, check_vines_name}};
+                                 // the whole check asks for it only once it is composed
+                                 {vines_name, check_vines_name, {}, Scope::named}};
 constexpr Check dce_rules[] = {{dce_name, check_dce_name}, {dce_setting, check_dce_setting}};
 
 void name_async(vxstore_handle store, Id address) {

@@ -110,11 +110,7 @@ constexpr Check trace_rules[] = {
     {trace_server, check_required},           {trace_setting, check_required},
 };
 
-std::int16_t derive_related_node(const Derivation& d) {
-  if (!d.related_is(cls::node)) return 0;
-  (void)set_id(d.store, d.object, attr::node, d.related);
-  return 1;
-}
+std::int16_t derive_related_node(const Derivation& d) { return take_related_node(d) ? 1 : 0; }
 
 // A text that an attribute takes by default.
 struct TextDefault {
@@ -136,20 +132,17 @@ std::int16_t derive_text(const Derivation& d, std::span<const TextDefault> texts
 std::int16_t derive_agent_text(const Derivation& d) { return derive_text(d, agent_texts); }
 std::int16_t derive_trace_text(const Derivation& d) { return derive_text(d, trace_texts); }
 
-constexpr Default agent_defaults[] = {{attr::simple_name, derive_agent_text},
-                                      {attr::node, derive_related_node}};
-constexpr Default trace_defaults[] = {{attr::simple_name, derive_trace_text},
-                                      {trace_data, derive_trace_text},
-                                      {trace_server, derive_trace_text},
-                                      {attr::node, derive_related_node}};
+constexpr Default agent_default_rules[] = {{attr::simple_name, derive_agent_text},
+                                           {attr::node, derive_related_node}};
+constexpr Default trace_default_rules[] = {{attr::simple_name, derive_trace_text},
+                                           {trace_data, derive_trace_text},
+                                           {trace_server, derive_trace_text},
+                                           {attr::node, derive_related_node}};
 constexpr NumberDefault not_unique[] = {{attr::number_is_unique, 0}};
 constexpr NumberDefault agent_booleans[] = {{attr::number_is_unique, 0}, {fixed_port, 0}};
 constexpr NamedDefault agent_named[] = {{agent_level, cls::level, "OFF"},
                                         {agent_character_set, cls::character_set, "106"}};
 
-bool not_yet_a_listener(vxstore_handle store, Id object, Id listener) {
-  return !holds(ids_or_empty(store, object, attr::listeners), listener);
-}
 bool reaches_tcp(vxstore_handle store, Id /*agent*/, Id node) {
   for (auto community : ids_or_empty(store, node, attr::communities)) {
     if (id_or_none(store, community, attr::protocol) == predefined::tcp_protocol) return true;
@@ -157,23 +150,24 @@ bool reaches_tcp(vxstore_handle store, Id /*agent*/, Id node) {
   return false;
 }
 
+constexpr Defaults query_defaults{.rules = {}, .booleans = not_unique};
+constexpr Legal query_lists[] = {{attr::node, cls::node, node_in_local_zone},
+                                 {attr::listeners, cls::listener, not_yet_a_listener, false}};
+
+constexpr Defaults agent_defaults{
+    .rules = agent_default_rules, .booleans = agent_booleans, .named = agent_named};
+constexpr Legal agent_lists[] = {{attr::node, cls::node, reaches_tcp},
+                                 {agent_level, cls::level, nullptr, false},
+                                 {agent_character_set, cls::character_set, nullptr, false}};
+
+constexpr Defaults trace_defaults{.rules = trace_default_rules, .booleans = not_unique};
+constexpr Legal trace_lists[] = {{attr::node, cls::node},
+                                 {attr::listeners, cls::listener, not_yet_a_listener, false}};
+
 }  // namespace
 
-std::int16_t vxobjqsvv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, query_rules, at_fault);
-}
-std::int16_t vxobjqsvd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags},
-                      {.rules = {}, .booleans = not_unique});
-}
-std::int16_t vxobjqsvl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {{attr::node, cls::node, node_in_local_zone},
-                                    {attr::listeners, cls::listener, not_yet_a_listener, false}};
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjqsv, query_rules, query_defaults, query_lists)
+
 std::int16_t vxobjqsvg(void*, vxstore_handle store, int32_t dependent, int32_t,
                        int16_t changed_class, uint16_t change, uint16_t) {
   if (dependent == none || (change & VXOBJ_DELETED) == 0) return 0;
@@ -184,45 +178,15 @@ std::int16_t vxobjqsvg(void*, vxstore_handle store, int32_t dependent, int32_t,
   return 0;
 }
 
-std::int16_t vxobjemav(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, agent_rules, at_fault);
-}
-std::int16_t vxobjemad(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags},
-                      {.rules = agent_defaults, .booleans = agent_booleans, .named = agent_named});
-}
-std::int16_t vxobjemal(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {{attr::node, cls::node, reaches_tcp},
-                                    {agent_level, cls::level, nullptr, false},
-                                    {agent_character_set, cls::character_set, nullptr, false}};
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjema, agent_rules, agent_defaults, agent_lists)
 
-std::int16_t vxobjztav(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, trace_rules, at_fault);
-}
-std::int16_t vxobjztad(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags},
-                      {.rules = trace_defaults, .booleans = not_unique});
-}
-std::int16_t vxobjztal(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {{attr::node, cls::node},
-                                    {attr::listeners, cls::listener, not_yet_a_listener, false}};
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjzta, trace_rules, trace_defaults, trace_lists)
 
 // The agent and the trace agent go with their node, and react to nothing else.
-std::int16_t vxobjemag(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::node
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjemag(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::node);
 }
 
 }  // namespace vxobj

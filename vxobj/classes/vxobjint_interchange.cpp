@@ -14,16 +14,6 @@ constexpr Attribute log_setting = 1133, logging_on = 1144, level_1 = 1156, level
 constexpr Attribute log_level = 1165, logging = 1151, log_name = 1169, group = 1147;
 constexpr std::size_t time_buffer = 22;
 
-std::int16_t check_node(const Validation& v) {
-  if (!v.filled(attr::node)) return msg::no_node;
-  if (v.changed()) {
-    if (const auto answer = check_no_move(v)) return answer;
-  }
-  const auto answer = copy_zone_from_node(v.store, v.object);
-  if (answer == 0 && v.changed()) replace_current_node(v.store, v.object);
-  return answer;
-}
-
 std::int16_t check_name(const Validation& v) { return check_service_name(v); }
 std::int16_t copy_zone(const Validation& v) { return copy_zone_from_node(v.store, v.object); }
 
@@ -127,9 +117,9 @@ std::int16_t check_log_level(const Validation& v) {
 std::int16_t passes(const Validation& /*v*/) { return 0; }
 
 constexpr Check rules[] = {
-    {attr::node, check_node},
+    {attr::node, check_service_node},
     {attr::simple_name, check_name},
-    {attr::zone, copy_zone},
+    {attr::zone, copy_zone, {}, Scope::whole},  // no rule of its own
     {log_setting, passes},
     {attr::addresses, check_interchange_addresses},
     {logging_on, passes},
@@ -147,8 +137,8 @@ constexpr Check rules[] = {
     {level_2, check_level},
     {log_level, check_log_level},
     {1168, check_percent},
-    {1164, check_percent},
     {attr::unique_number, check_unique_number},
+    {1164, check_percent, {}, Scope::named},
 };
 
 std::int16_t derive_name(const Derivation& d) {
@@ -163,10 +153,7 @@ bool joins_communities(vxstore_handle store, Id /*object*/, Id node) {
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-    return 1;
-  }
+  if (take_related_node(d)) return 1;
   const auto joining = instances_where(
       d.store, cls::node, [&](Id node) { return joins_communities(d.store, d.object, node); });
   if (joining.size() != 1) return 0;
@@ -179,17 +166,12 @@ std::int16_t derive_group(const Derivation& d) {
   return 1;
 }
 
-std::int16_t derive_unique(const Derivation& d) {
-  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
-  return 0;
-}
-
 constexpr Default default_rules[] = {
     {attr::owner, derive_owner},
     {attr::simple_name, derive_name},
     {attr::zone, derive_zone_from_node},
     {attr::node, derive_node},
-    {attr::number_is_unique, derive_unique},
+    {attr::number_is_unique, derive_not_unique},
     {attr::unique_number, derive_unique_number},
     {group, derive_group},
 };
@@ -199,31 +181,18 @@ constexpr NumberDefault integers[] = {{1145, 5}, {1146, 8}, {1148, 8}, {1149, 5}
 constexpr NamedDefault named_defaults[] = {
     {level_1, cls::level, "OFF"}, {level_2, cls::level, "OFF"}, {log_level, cls::log_level, "OFF"}};
 
+constexpr Defaults interchange_defaults{
+    .rules = default_rules, .booleans = booleans, .integers = integers, .named = named_defaults};
+constexpr Legal interchange_lists[] = {
+    {attr::owner, cls::owner, nullptr, false},   {1126, cls::schedule, nullptr, false},
+    {attr::node, cls::node, joins_communities},  {group, cls::group_kind},
+    {level_1, cls::level, nullptr, false},       {level_2, cls::level, nullptr, false},
+    {log_level, cls::log_level, nullptr, false},
+};
+
 }  // namespace
 
-std::int16_t vxobjintv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, rules, at_fault);
-}
-
-std::int16_t vxobjintd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags}, {.rules = default_rules,
-                                                                         .booleans = booleans,
-                                                                         .integers = integers,
-                                                                         .named = named_defaults});
-}
-
-std::int16_t vxobjintl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::owner, cls::owner, nullptr, false},   {1126, cls::schedule, nullptr, false},
-      {attr::node, cls::node, joins_communities},  {group, cls::group_kind},
-      {level_1, cls::level, nullptr, false},       {level_2, cls::level, nullptr, false},
-      {log_level, cls::log_level, nullptr, false},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjint, rules, interchange_defaults, interchange_lists)
 
 std::int16_t vxobjintf(void*, vxstore_handle store, int32_t object,
                        const vxobj_filter_set* filter) {
@@ -249,15 +218,10 @@ std::int16_t vxobjintg(void* host, vxstore_handle store, int32_t dependent, int3
     if (zone != id_or_none(store, dependent, attr::zone)) return VXOBJ_UPDATE_DEPENDENT;
     return vxobjcuName_Zone_Check(store, dependent, zone);
   }
-  if (r.modified(cls::zone) || r.deleted(cls::zone)) {
-    return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.modified(cls::zone) || r.deleted(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 2 ? no_address : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  // The second-last address leaves the interchange in one protocol.
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 2, no_address);
   return 0;
 }
 

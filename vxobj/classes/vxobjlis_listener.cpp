@@ -9,6 +9,7 @@ constexpr Message no_address = 650, bad_address = 651, nothing_served = 655;
 constexpr Message node_in_foreign_zone = 657, query_beside_databases = 658;
 constexpr Message moved_into_foreign_zone = 3603;
 constexpr std::uint32_t password_version = 0x02101000;
+constexpr Attribute gateway_listener = 2360;
 
 std::int16_t check_node(const Validation& v) {
   if (!v.filled(attr::node)) return msg::no_node;
@@ -72,20 +73,12 @@ std::int16_t derive_name(const Derivation& d) {
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-    return 1;
-  }
+  if (take_related_node(d)) return 1;
   if (d.related_is(cls::database)) {
     (void)set_id(d.store, d.object, attr::node, id_or_none(d.store, d.related, attr::node));
     return 1;
   }
   return derive_current_node(d);
-}
-
-std::int16_t derive_unique(const Derivation& d) {
-  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
-  return 0;
 }
 
 constexpr Default default_rules[] = {
@@ -94,7 +87,7 @@ constexpr Default default_rules[] = {
     {attr::owner, derive_owner},
     {attr::zone, derive_zone_from_node},
     {attr::unique_number, derive_unique_number},
-    {attr::number_is_unique, derive_unique},
+    {attr::number_is_unique, derive_not_unique},
 };
 constexpr NumberDefault booleans[] = {{attr::flag_1137, 1},
                                       {attr::derive_password, 1},
@@ -111,35 +104,22 @@ bool free_gateway_on_node(vxstore_handle store, Id listener, Id gateway) {
   const auto node = get_id(store, listener, attr::node);
   return node && id_or_none(store, gateway, attr::node) == node.value &&
          !holds(ids_or_empty(store, listener, attr::served_gateways), gateway) &&
-         id_or_none(store, gateway, 2360) == none;
+         id_or_none(store, gateway, gateway_listener) == none;
 }
+
+constexpr Defaults listener_defaults{
+    .rules = default_rules, .booleans = booleans, .integers = integers, .named = named_defaults};
+constexpr Legal listener_lists[] = {
+    {attr::owner, cls::owner},
+    {attr::node, cls::node, node_in_local_zone},
+    {attr::listener_level, cls::level},
+    {attr::served, cls::served_service, not_yet_served},
+    {attr::served_gateways, cls::gateway, free_gateway_on_node},
+};
 
 }  // namespace
 
-std::int16_t vxobjlisv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, rules, at_fault);
-}
-
-std::int16_t vxobjlisd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags}, {.rules = default_rules,
-                                                                         .booleans = booleans,
-                                                                         .integers = integers,
-                                                                         .named = named_defaults});
-}
-
-std::int16_t vxobjlisl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::owner, cls::owner},
-      {attr::node, cls::node, node_in_local_zone},
-      {attr::listener_level, cls::level},
-      {attr::served, cls::served_service, not_yet_served},
-      {attr::served_gateways, cls::gateway, free_gateway_on_node},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjlis, rules, listener_defaults, listener_lists)
 
 std::int16_t vxobjlisf(void*, vxstore_handle store, int32_t object,
                        const vxobj_filter_set* filter) {
@@ -172,15 +152,9 @@ std::int16_t vxobjlisg(void* host, vxstore_handle store, int32_t dependent, int3
     (void)copy_zone_from_node(store, dependent);
     return answer;
   }
-  if (r.modified(cls::zone) || r.deleted(cls::zone)) {
-    return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.modified(cls::zone) || r.deleted(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 1 ? no_address : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 1, no_address);
   if (r.deleted(cls::database)) {
     auto left = ids_or_empty(store, dependent, attr::served).size();
     if (!r.apply() && left > 0) --left;

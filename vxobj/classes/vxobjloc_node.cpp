@@ -55,7 +55,7 @@ std::int16_t settle_profile(void* host, vxstore_handle store, Id node) {
 std::int16_t check_name(const Validation& v) { return check_simple_name(v, cls::node, false); }
 
 std::int16_t check_zone_of_node(const Validation& v) {
-  return check_zone(v, VXOBJ_STRICT | VXOBJ_CHANGED);
+  return check_zone(v, VXOBJ_STRICT | VXOBJ_CHANGED, true);
 }
 
 std::int16_t check_communities(const Validation& v) {

@@ -54,6 +54,7 @@ void refresh(void* host, vxstore_handle store, Id profile, Class class_id, Id re
   const auto lists = lists_of(class_id);
   const auto all = candidates(store, profile, class_id);
   if (all.empty()) {
+    (void)set_ids(store, profile, lists.candidates, {});
     (void)set_ids(store, profile, lists.chosen, {});
     if (related != none) {
       (void)add_new_service({host, store, none, related, class_id, VXOBJ_CREATED, VXOBJ_APPLY});
@@ -206,16 +207,16 @@ constexpr Check rules[] = {
     {attr::security_1529, check_security},
     {attr::security_1532, passes},
     {attr::security_1535, check_security},
-};
-// Checked only when the host names them.
-constexpr Check named_rules[] = {
-    {attr::zone, check_zone_of_profile},
+    // Checked only when the host names them.
+    {attr::zone, check_zone_of_profile, {}, Scope::named},
     {attr::security_1527,
      check_security,
-     {attr::security_1533, attr::security_1531, attr::security_1537}},
+     {attr::security_1533, attr::security_1531, attr::security_1537},
+     Scope::named},
     {attr::interchanges,
      check_service_list,
-     {attr::names_servers, attr::interchange_candidates, attr::server_candidates}},
+     {attr::names_servers, attr::interchange_candidates, attr::server_candidates},
+     Scope::named},
 };
 
 std::int16_t derive_name(const Derivation& d) {
@@ -293,10 +294,11 @@ constexpr Default default_rules[] = {
 };
 constexpr NumberDefault booleans[] = {{attr::profile_1541, 1}, {attr::profile_1548, 0}};
 constexpr NumberDefault integers[] = {{attr::profile_1525, 0}};
+// Unlike the services', the profile's references answer 1 when they were stored.
 constexpr NamedDefault named_defaults[] = {
-    {attr::profile_level, cls::level, "OFF"},
-    {attr::profile_level_2, cls::level, "OFF"},
-    {attr::character_set, cls::character_set, "106"},
+    {attr::profile_level, cls::level, "OFF", 1},
+    {attr::profile_level_2, cls::level, "OFF", 1},
+    {attr::character_set, cls::character_set, "106", 1},
 };
 
 bool not_yet_in(vxstore_handle store, Id profile, Id candidate, Attribute list) {
@@ -328,11 +330,7 @@ void vxobjpro_Add_To_list(void* /*host*/, vxstore_handle store, int32_t profile,
 
 std::int16_t vxobjprov(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  const Validation v{host, store, object, related, attribute, flags};
-  if (const auto answer = run_checks(v, rules, at_fault); answer != 0 || attribute == attr::all) {
-    return answer;
-  }
-  return run_checks(v, named_rules, at_fault);
+  return run_checks({host, store, object, related, attribute, flags}, rules, at_fault);
 }
 
 std::int16_t vxobjprod(void* host, vxstore_handle store, int32_t object, int32_t related,

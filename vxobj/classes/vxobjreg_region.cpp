@@ -180,6 +180,8 @@ Placement place(vxstore_handle store, Id server) {
   return {0, zone.value};
 }
 
+// Appends an id to a list once: -2 when it was added, 0 when it was there already, the list's
+// number when the list cannot be read.
 std::int16_t add_to(vxstore_handle store, Id object, Attribute list, Id id) {
   auto ids = get_ids(store, object, list);
   if (!ids) return list;
@@ -234,8 +236,6 @@ std::int16_t vxobjregk(void* host, vxstore_handle store, int32_t object) {
   return 0;
 }
 
-std::int16_t vxobjregf(void*, vxstore_handle, int32_t, const vxobj_filter_set*) { return 1; }
-
 void vxobjregs(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::region, object, operation);
 }
@@ -245,22 +245,25 @@ std::int16_t vxobjregg(void* host, vxstore_handle store, int32_t dependent, int3
   const Reaction r{host, store, dependent, changed, changed_class, change, options};
   if (r.created(cls::zone)) {
     const auto excluded = get_number(store, changed, attr::excluded);
-    if (excluded && excluded.value != 0) return 0;
-    if (!r.apply()) return VXOBJ_UPDATE_DEPENDENT;
-    const auto answer = add_to(store, region, attr::region_zones, changed);
-    return answer == attr::region_zones ? answer : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+    if (!excluded) return attr::excluded;
+    if (excluded.value != 0) return 0;
+    return r.apply() ? add_to(store, region, attr::region_zones, changed)
+                     : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
   }
   if (r.created(cls::names_server)) {
     const auto placed = place(store, changed);
     if (placed.answer != 0) return placed.answer;
-    if (is_excluded(store, placed.zone)) return 0;
-    if (!r.apply()) return VXOBJ_UPDATE_DEPENDENT;
-    const auto answer = add_to(store, region, attr::region_servers, changed);
-    return answer == attr::region_servers ? answer : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+    const auto excluded = get_number(store, placed.zone, attr::excluded);
+    if (!excluded) return attr::excluded;
+    if (excluded.value != 0) return 0;
+    return r.apply() ? add_to(store, region, attr::region_servers, changed)
+                     : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
   }
   if (dependent == none) return 0;
   if (r.modified(cls::zone)) {
-    if (!is_excluded(store, changed)) return 0;
+    const auto excluded = get_number(store, changed, attr::excluded);
+    if (!excluded) return attr::excluded;
+    if (excluded.value == 0) return 0;
     if (!r.apply()) return VXOBJ_UPDATE_DEPENDENT;
     vxobjcuRemove_from_list(store, dependent, attr::region_zones, changed);
     if (id_or_none(store, dependent, attr::zone) == changed) {

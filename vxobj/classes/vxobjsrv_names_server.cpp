@@ -114,10 +114,7 @@ std::int16_t derive_name(const Derivation& d) {
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-    return 1;
-  }
+  if (take_related_node(d)) return 1;
   const auto free = instances_where(
       d.store, cls::node, [&](Id node) { return without_other_server(d.store, d.object, node); });
   if (free.size() != 1) return 0;
@@ -135,18 +132,13 @@ std::int16_t derive_zone(const Derivation& d) {
   return 1;
 }
 
-std::int16_t derive_unique(const Derivation& d) {
-  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
-  return 0;
-}
-
 constexpr Default default_rules[] = {
     {attr::simple_name, derive_name},
     {attr::node, derive_node},
     {attr::zone, derive_zone},
     {attr::owner, derive_owner},
     {attr::unique_number, derive_unique_number},
-    {attr::number_is_unique, derive_unique},
+    {attr::number_is_unique, derive_not_unique},
 };
 constexpr NumberDefault booleans[] = {
     {attr::server_1405, 0}, {attr::flag_1137, 1}, {attr::server_1432, 0}};
@@ -158,30 +150,17 @@ constexpr NumberDefault integers[] = {
 };
 constexpr NamedDefault named_defaults[] = {{attr::server_level, cls::level, "OFF"}};
 
+constexpr Defaults server_defaults{
+    .rules = default_rules, .booleans = booleans, .integers = integers, .named = named_defaults};
+constexpr Legal server_lists[] = {
+    {attr::node, cls::node, without_other_server},
+    {attr::owner, cls::owner},
+    {attr::server_level, cls::level},
+};
+
 }  // namespace
 
-std::int16_t vxobjsrvv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  return run_checks({host, store, object, related, attribute, flags}, rules, at_fault);
-}
-
-std::int16_t vxobjsrvd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags}, {.rules = default_rules,
-                                                                         .booleans = booleans,
-                                                                         .integers = integers,
-                                                                         .named = named_defaults});
-}
-
-std::int16_t vxobjsrvl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::node, cls::node, without_other_server},
-      {attr::owner, cls::owner},
-      {attr::server_level, cls::level},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjsrv, rules, server_defaults, server_lists)
 
 std::int16_t vxobjsrvf(void*, vxstore_handle store, int32_t object,
                        const vxobj_filter_set* filter) {
@@ -220,13 +199,9 @@ std::int16_t vxobjsrvg(void* host, vxstore_handle store, int32_t dependent, int3
     }
     return filled(attr::server_1420) ? VXOBJ_UPDATE_DEPENDENT : 0;
   }
-  if (r.modified(cls::zone)) return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
+  if (r.modified(cls::zone)) return after_zone_change(r);
   if (r.deleted(cls::node)) return VXOBJ_DELETE_DEPENDENT;
-  if (r.deleted(cls::address)) {
-    const auto addresses = get_ids(store, dependent, attr::addresses);
-    if (!addresses) return attr::addresses;
-    return addresses.value.size() == 1 ? msg::invalid : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
-  }
+  if (r.deleted(cls::address)) return after_address_deleted(store, dependent, 1, msg::invalid);
   return 0;
 }
 

@@ -64,22 +64,30 @@ std::int16_t passes(const Validation& /*v*/) { return 0; }
 constexpr Check community_entry_rules[] = {
     {entry_community, passes}, {first_number, check_number}, {second_number, check_number}};
 
-// The listener through which a community entry's database, or else its gateway, is reached.
+// The listener that serves a community entry: the first of its database's, or else its gateway's.
 Id serving_listener(vxstore_handle store, Id entry) {
   const Id database = id_or_none(store, entry, entry_database);
   if (database != none) {
     const auto listeners = ids_or_empty(store, database, attr::listeners);
-    if (listeners.size() == 1) return listeners.front();
-    Id chosen = none;
-    for (auto listener : listeners) {
-      if (id_or_none(store, listener, attr::node) == id_or_none(store, database, attr::node)) {
-        chosen = listener;
-      }
-    }
-    return chosen;
+    return listeners.empty() ? none : listeners.front();
   }
   const Id gateway = id_or_none(store, entry, entry_gateway);
   return gateway == none ? none : id_or_none(store, gateway, gateway_listener);
+}
+
+// The listener from which an entry's community is derived: its database's only listener, or of
+// several the last on the database's own node.
+Id deriving_listener(vxstore_handle store, Id entry) {
+  const Id database = id_or_none(store, entry, entry_database);
+  const auto listeners = ids_or_empty(store, database, attr::listeners);
+  if (listeners.size() == 1) return listeners.front();
+  Id chosen = none;
+  for (auto listener : listeners) {
+    if (id_or_none(store, listener, attr::node) == id_or_none(store, database, attr::node)) {
+      chosen = listener;
+    }
+  }
+  return chosen;
 }
 
 std::vector<Id> reachable_communities(vxstore_handle store, Id listener) {
@@ -92,7 +100,7 @@ std::vector<Id> reachable_communities(vxstore_handle store, Id listener) {
 }
 
 std::int16_t derive_community(const Derivation& d) {
-  const Id listener = serving_listener(d.store, d.object);
+  const Id listener = deriving_listener(d.store, d.object);
   const auto addresses = ids_or_empty(d.store, listener, attr::addresses);
   if (listener == none || addresses.size() != 1) return 0;
   const Id community = id_or_none(d.store, addresses.front(), attr::address_community);
@@ -167,11 +175,10 @@ std::int16_t vxobjsdwl(void*, vxstore_handle store, int32_t object, int16_t attr
 void vxobjsdws(void*, vxstore_handle store, int32_t object, int16_t operation) {
   apply_current(store, cls::community_entry, object, operation);
 }
-std::int16_t vxobjsdwg(void*, vxstore_handle, int32_t dependent, int32_t, int16_t changed_class,
-                       uint16_t change, uint16_t) {
-  return dependent != none && (change & VXOBJ_DELETED) != 0 && changed_class == cls::database
-             ? std::int16_t{VXOBJ_DELETE_DEPENDENT}
-             : std::int16_t{0};
+std::int16_t vxobjsdwg(void* host, vxstore_handle store, int32_t dependent, int32_t changed,
+                       int16_t changed_class, uint16_t change, uint16_t options) {
+  return Reaction{host, store, dependent, changed, changed_class, change, options}.goes_with(
+      cls::database);
 }
 
 }  // namespace vxobj

@@ -1,5 +1,7 @@
 // vxobjzdb and vxobjssi: databases, and the database variants of one platform each, which a
 // database becomes when its node's platform changes.
+#include <algorithm>
+
 #include "vxobj/classes/classes.h"
 #include "vxobj/classes/service.h"
 #include "vxobj/current.h"
@@ -22,10 +24,13 @@ std::int16_t check_node(const Validation& v) {
   if (!v.filled(attr::node)) return msg::no_node;
   if (!v.changed()) return copy_zone_from_node(v.store, v.object);
   const Id node = node_of(v.store, v.object);
-  for (auto listener : ids_or_empty(v.store, v.object, attr::listeners)) {
-    if (node_of(v.store, listener) == node) return 0;
+  const auto listeners = ids_or_empty(v.store, v.object, attr::listeners);
+  if (std::none_of(listeners.begin(), listeners.end(),
+                   [&](Id listener) { return node_of(v.store, listener) == node; })) {
+    return not_on_listener_node;
   }
-  return not_on_listener_node;
+  replace_current_node(v.store, v.object);
+  return 0;
 }
 
 std::int16_t check_listeners(const Validation& v) {
@@ -77,12 +82,16 @@ std::int16_t check_pair(const Validation& v) {
 std::int16_t check_1192(const Validation& v) { return check_range(v, 0, INT32_MAX, msg::negative); }
 
 constexpr Check rules[] = {
-    {attr::simple_name, check_name},   {attr::database_sid, check_sid},
-    {attr::node, check_node},          {attr::listeners, check_listeners},
-    {attr::database_1190, check_pair}, {attr::database_1191, check_pair},
-    {attr::database_1192, check_1192}, {attr::unique_number, check_unique_number},
+    {attr::simple_name, check_name},
+    {attr::database_sid, check_sid},
+    {attr::node, check_node},
+    {attr::listeners, check_listeners},
+    {attr::database_1190, check_pair},
+    {attr::database_1191, check_pair},
+    {attr::database_1192, check_1192},
+    {attr::unique_number, check_unique_number},
+    {attr::database_platform, check_platform, {}, Scope::named},
 };
-constexpr Check named_rules[] = {{attr::database_platform, check_platform}};
 
 // The own setting of each variant, required of that variant alone.
 struct VariantSetting {
@@ -112,9 +121,8 @@ std::int16_t derive_full_name(const Derivation& d) {
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-  } else if (d.related != none) {
+  if (take_related_node(d)) return 1;
+  if (d.related != none) {
     (void)set_id(d.store, d.object, attr::node, node_of(d.store, d.related));
   } else {
     (void)derive_current_node(d);
@@ -149,10 +157,6 @@ std::int16_t derive_platform(const Derivation& d) {
 }
 
 std::int16_t derive_nothing(const Derivation& /*d*/) { return 1; }
-std::int16_t derive_not_unique(const Derivation& d) {
-  (void)set_boolean(d.store, d.object, attr::number_is_unique, false);
-  return 0;
-}
 std::int16_t derive_1192(const Derivation& d) {
   if (class_of(d.store, d.object) == -1) return 0;
   (void)set_number(d.store, d.object, attr::database_1192, default_1192);
@@ -171,10 +175,6 @@ constexpr Default default_rules[] = {
     {attr::database_1192, derive_1192},
 };
 
-bool not_yet_a_listener(vxstore_handle store, Id database, Id listener) {
-  return !holds(ids_or_empty(store, database, attr::listeners), listener);
-}
-
 // The database becomes the variant of its node's platform, when the store has such a class.
 void convert_to_platform(vxstore_handle store, Id database, Id platform) {
   (void)set_id(store, database, attr::database_platform, platform);
@@ -183,16 +183,15 @@ void convert_to_platform(vxstore_handle store, Id database, Id platform) {
   if (target != -1) (void)_NMOCIC(store, class_of(store, database), database, target);
 }
 
+constexpr Defaults database_defaults{.rules = default_rules};
+constexpr Legal database_lists[] = {
+    {attr::node, cls::node, node_in_local_zone},
+    {attr::listeners, cls::listener, not_yet_a_listener, false},
+};
+
 }  // namespace
 
-std::int16_t vxobjzdbv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  const Validation v{host, store, object, related, attribute, flags};
-  if (const auto answer = run_checks(v, rules, at_fault); answer != 0 || attribute == attr::all) {
-    return answer;
-  }
-  return run_checks(v, named_rules, at_fault);
-}
+VXOBJ_RULE_SLOTS(vxobjzdb, rules, database_defaults, database_lists)
 
 std::int16_t vxobjssiv(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, int16_t* at_fault, uint16_t flags) {
@@ -217,11 +216,6 @@ std::int16_t vxobjssiv(void* host, vxstore_handle store, int32_t object, int32_t
   return 0;
 }
 
-std::int16_t vxobjzdbd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags}, {.rules = default_rules});
-}
-
 std::int16_t vxobjssid(void* host, vxstore_handle store, int32_t object, int32_t related,
                        int16_t attribute, uint16_t flags) {
   if (attribute == variant_1198) {
@@ -229,15 +223,6 @@ std::int16_t vxobjssid(void* host, vxstore_handle store, int32_t object, int32_t
     return 1;
   }
   return vxobjzdbd(host, store, object, related, attribute, flags);
-}
-
-std::int16_t vxobjzdbl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::node, cls::node, node_in_local_zone},
-      {attr::listeners, cls::listener, not_yet_a_listener, false},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
 }
 
 std::int16_t vxobjzdbf(void*, vxstore_handle store, int32_t object,

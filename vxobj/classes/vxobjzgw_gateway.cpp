@@ -58,20 +58,19 @@ std::int16_t check_setting(const Validation& v) {
 std::int16_t check_2371(const Validation& v) { return check_range(v, 0, INT32_MAX, msg::negative); }
 
 constexpr Check rules[] = {
-    {attr::simple_name, check_name},    {attr::node, check_node},   {listener, check_listener},
-    {gateway_name, check_gateway_name}, {setting_1, check_setting}, {gateway_2371, check_2371},
-    {setting_2, check_setting},
+    {attr::simple_name, check_name}, {attr::node, check_node},
+    {listener, check_listener},      {gateway_name, check_gateway_name},
+    {setting_1, check_setting},      {gateway_2371, check_2371},
+    {setting_2, check_setting},      {database, check_database, {}, Scope::named},
 };
-constexpr Check named_rules[] = {{database, check_database}};
 
 std::int16_t derive_full_name(const Derivation& d) {
   return copy_zone_from_node(d.store, d.object);
 }
 
 std::int16_t derive_node(const Derivation& d) {
-  if (d.related_is(cls::node)) {
-    (void)set_id(d.store, d.object, attr::node, d.related);
-  } else if (d.related_is(cls::listener)) {
+  if (take_related_node(d)) return 1;
+  if (d.related_is(cls::listener)) {
     (void)set_id(d.store, d.object, attr::node, node_of(d.store, d.related));
   } else if (d.related == none) {
     (void)derive_current_node(d);
@@ -115,32 +114,16 @@ bool on_same_node(vxstore_handle store, Id gateway, Id object) {
   return node != none && node_of(store, object) == node;
 }
 
+constexpr Defaults gateway_defaults{.rules = default_rules, .integers = integers};
+constexpr Legal gateway_lists[] = {
+    {attr::node, cls::node, node_in_local_zone},
+    {listener, cls::listener, on_same_node, false},
+    {database, cls::database, on_same_node, false},
+};
+
 }  // namespace
 
-std::int16_t vxobjzgwv(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, int16_t* at_fault, uint16_t flags) {
-  const Validation v{host, store, object, related, attribute, flags};
-  if (const auto answer = run_checks(v, rules, at_fault); answer != 0 || attribute == attr::all) {
-    return answer;
-  }
-  return run_checks(v, named_rules, at_fault);
-}
-
-std::int16_t vxobjzgwd(void* host, vxstore_handle store, int32_t object, int32_t related,
-                       int16_t attribute, uint16_t flags) {
-  return run_defaults({host, store, object, related, attribute, flags},
-                      {.rules = default_rules, .integers = integers});
-}
-
-std::int16_t vxobjzgwl(void*, vxstore_handle store, int32_t object, int16_t attribute,
-                       char*** names, int32_t** ids, uint16_t* count, uint16_t flags) {
-  static constexpr Legal lists[] = {
-      {attr::node, cls::node, node_in_local_zone},
-      {listener, cls::listener, on_same_node, false},
-      {database, cls::database, on_same_node, false},
-  };
-  return run_legal(store, object, attribute, lists, {names, ids, count}, flags);
-}
+VXOBJ_RULE_SLOTS(vxobjzgw, rules, gateway_defaults, gateway_lists)
 
 std::int16_t vxobjzgwf(void*, vxstore_handle store, int32_t object,
                        const vxobj_filter_set* filter) {

@@ -219,5 +219,26 @@ TEST(ClassApi, ConvertsOnlyObjectsThatTheUserMade) {
   EXPECT_NE(net.text(listener, 1301), "secret");
 }
 
+TEST(ClassApi, ConvertsTheDataOfOlderVersions) {
+  Network net;
+  const Id sales = net.make_zone("sales", root_zone);
+  const Id community = net.make_community("west", sales);
+  net.set_ids(sales, 1114, {5});
+  const Id database = _NMONIN(net.store(), 17), alias = _NMONIN(net.store(), 37);
+  net.set_ids(database, 1185, {alias});
+  const Id link = _NMONIN(net.store(), 38);
+  vxstore_set_version(net.store(), 0x01000000);
+
+  _VXOBJCHCN(nullptr, net.store());
+
+  EXPECT_EQ(net.id(community, zone), default_zone);
+  EXPECT_EQ(net.text(community, full_name), "west.local");
+  EXPECT_EQ(net.ids(sales, 1114), std::vector<Id>{});
+  EXPECT_EQ(net.ids(alias, 2165), std::vector<Id>{database});
+  EXPECT_EQ(net.number(alias, 2163), 2048);
+  EXPECT_FALSE(net.exists(link));
+  EXPECT_TRUE(net.exists(default_zone)) << "predefined objects stay as they are";
+}
+
 }  // namespace
 }  // namespace test

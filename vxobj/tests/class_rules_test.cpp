@@ -6,22 +6,6 @@
 namespace test {
 namespace {
 
-int16_t derive(Host& host, Id object, int16_t attribute, Id related = vxstore_none_id) {
-  return _VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
-      ->d(nullptr, host.store(), object, related, attribute, 0);
-}
-
-std::vector<Id> legal(Host& host, Id object, int16_t attribute, uint16_t flags = 0) {
-  char** names = nullptr;
-  int32_t* ids = nullptr;
-  uint16_t count = 0;
-  (void)_VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
-      ->l(nullptr, host.store(), object, attribute, &names, &ids, &count, flags);
-  std::vector<Id> listed(ids, ids + count);
-  _NMOFRDN(host.store(), names, ids, count);
-  return listed;
-}
-
 TEST(ZoneClass, GuardsTheTreeOfZones) {
   Network net;
   const Id top = net.make_zone("top", root_zone);
@@ -73,6 +57,48 @@ TEST(NodeClass, TakesTheProfileOfExactlyItsCommunities) {
   EXPECT_EQ(net.validate(alpha, profile), 0);
   EXPECT_EQ(net.id(alpha, profile), two);
   EXPECT_EQ(legal(net, alpha, communities), std::vector<Id>{c}) << "not those it has";
+}
+
+TEST(NamedObjects, DropTheOldZoneFromTheirFullNameWhereTheirClassSaysSo) {
+  Network net;
+  const Id sales = net.make_zone("sales", root_zone);
+  const struct {
+    int16_t class_id;
+    const char* after;  // the full name once the zone is cleared and checked without flags
+  } cases[] = {{node_class, "x"}, {37, "x"}, {community_class, "x.sales"}, {40, "x.sales"}};
+  for (const auto& c : cases) {
+    const Id object = _NMONIN(net.store(), c.class_id);
+    net.set_text(object, simple_name, "x");
+    net.set_id(object, zone, sales);
+    ASSERT_EQ(_VXOBJCFULL_NAME(net.store(), c.class_id, object), 0);
+    ASSERT_EQ(net.text(object, full_name), "x.sales");
+    net.set_id(object, zone, vxstore_none_id);
+    EXPECT_EQ(net.validate(object, zone), 0) << c.class_id;
+    EXPECT_EQ(net.text(object, full_name), c.after) << c.class_id;
+  }
+}
+
+TEST(Filters, LetTheFirstEntryOfACommunityOrNodeDecide) {
+  Network net;
+  const Id sales = net.make_community("sales", default_zone);
+  const Id west = net.make_community("west", default_zone);
+  const Id alpha = net.make_node("alpha", sales), beta = net.make_node("beta", west);
+  const Id alphas[] = {alpha}, betas[] = {beta}, wests[] = {west}, zones[] = {default_zone};
+  const vxobj_filter_entry by_zone{zone_class, 1, zones}, by_alpha{node_class, 1, alphas};
+  const vxobj_filter_entry by_beta{node_class, 1, betas}, by_west{community_class, 1, wests};
+  const auto accepts = [&](Id object, std::vector<vxobj_filter_entry> entries) {
+    const vxobj_filter_set set{static_cast<uint16_t>(entries.size()), entries.data()};
+    return _VXOBJCGMI(nullptr, _NMOGIC(net.store(), object))
+               ->f(nullptr, net.store(), object, &set) == 1;
+  };
+  EXPECT_TRUE(accepts(sales, {}));
+  EXPECT_TRUE(accepts(sales, {by_zone, by_alpha, by_west})) << "the communities of alpha";
+  EXPECT_FALSE(accepts(west, {by_zone, by_alpha, by_west})) << "whatever later entries say";
+  EXPECT_TRUE(accepts(west, {by_west, by_alpha}));
+  EXPECT_TRUE(accepts(beta, {by_west, by_alpha})) << "a node in one of the communities";
+  EXPECT_FALSE(accepts(alpha, {by_west}));
+  EXPECT_TRUE(accepts(beta, {by_beta, by_west}));
+  EXPECT_FALSE(accepts(alpha, {by_beta}));
 }
 
 TEST(ProfileClass, NamesTheProfileOfANewCommunityUniquely) {
@@ -263,6 +289,26 @@ TEST(RegionClass, TakesInTheNamesServersOfLocalZones) {
   const Id alpha = net.make_node("alpha", net.make_community("sales", default_zone));
   const Id server = net.make_service(server_class, alpha);
   EXPECT_EQ(net.ids(5, 2125), std::vector<Id>{server});
+}
+
+TEST(RegionClass, ListsANewZoneOnceAndOnlyWhenItsFlagCanBeRead) {
+  Host host;
+  const Id region = 5;
+  const auto react = [&](Id dependent, Id zone, uint16_t change, uint16_t options) {
+    return _VXOBJCGMI(nullptr, 35)
+        ->g(nullptr, host.store(), dependent, zone, zone_class, change, options);
+  };
+  const Id unflagged = _NMONIN(host.store(), zone_class);
+  EXPECT_EQ(react(vxstore_none_id, unflagged, VXOBJ_CREATED, VXOBJ_APPLY), excluded);
+  EXPECT_EQ(react(region, unflagged, VXOBJ_MODIFIED, 0), excluded);
+  const Id local = _NMONIN(host.store(), zone_class);
+  host.set_boolean(local, excluded, false);
+  EXPECT_EQ(react(vxstore_none_id, local, VXOBJ_CREATED, VXOBJ_APPLY), VXOBJ_UPDATE_DEPENDENT);
+  EXPECT_EQ(react(vxstore_none_id, local, VXOBJ_CREATED, VXOBJ_APPLY), 0) << "listed already";
+
+  const auto zones = host.ids(region, 2121);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), local), 1);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), unflagged), 0);
 }
 
 TEST(AdapterClasses, CheckTheirSettingAndTakeTheirClassName) {

@@ -106,6 +106,38 @@ TEST(Model, FollowsWhatADeletionFoundAmongTheUpdatesLeadsTo) {
   EXPECT_NE(net.id(alpha, profile), foreign_profile);
 }
 
+TEST(Model, ZonesAndNamesServersMoveBetweenTheRegionAndAForeignRegion) {
+  Network net;
+  const Id region = 5, sales = net.make_zone("sales", root_zone);
+  const Id abroad = net.make_zone("abroad", root_zone);
+  net.set_id(region, zone, sales);
+  net.set_boolean(abroad, excluded, true);
+  const Id foreign = _NMONIN(net.store(), 36);
+  net.set_ids(foreign, 2131, {abroad});
+
+  const Id server =
+      net.make_service(server_class, net.make_node("far", net.make_community("away", abroad)));
+  EXPECT_EQ(net.ids(foreign, 2133), std::vector<Id>{server}) << "the server of a foreign zone";
+  EXPECT_EQ(net.ids(region, 2125), std::vector<Id>{});
+
+  net.set_boolean(sales, excluded, true);
+  ASSERT_EQ(net.change(sales, VXOBJ_MODIFIED).error, 0);
+  const auto zones = net.ids(region, 2121);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), sales), 0) << "a zone that became foreign";
+  EXPECT_EQ(net.id(region, zone), vxstore_none_id);
+  EXPECT_EQ(_NMUVFINV_FINDINVALIDOBJECT(net.store(), region, 35), 1) << "it was the region's own";
+
+  const auto followed = net.remove(server);
+  ASSERT_EQ(followed.error, 0);
+  EXPECT_EQ(_NMUVFINV_FINDINVALIDOBJECT(net.store(), foreign, 36), 1) << "its last names server";
+
+  net.set_boolean(abroad, excluded, false);
+  ASSERT_EQ(net.change(abroad, VXOBJ_MODIFIED).error, 0);
+  EXPECT_EQ(net.ids(foreign, 2131), std::vector<Id>{});
+  const auto now_local = net.ids(region, 2121);
+  EXPECT_EQ(std::count(now_local.begin(), now_local.end(), abroad), 1) << "no longer foreign";
+}
+
 TEST(Model, ALongChainOfDependentsStopsAfterThirtyTwoSweeps) {
   for (const auto& [depth, error] : {std::pair{20, 0}, std::pair{40, 10017}}) {
     Network net;

@@ -153,6 +153,26 @@ TEST(CommunityEntry, IsNamedAfterItsCommunityAndFirstNumber) {
   EXPECT_EQ(net.number(entry, 2277), -1) << "it has no default to go back to";
 }
 
+TEST(CommunityEntry, OffersWhatTheFirstListenerReachesAndDerivesFromItsDatabaseAlone) {
+  Network net;
+  const Id east = net.make_community("east", default_zone);
+  const Id west = net.make_community("west", default_zone);
+  const Id first = net.make_service(listener_class, net.make_node("alpha", east));
+  const Id second = net.make_service(listener_class, net.make_node("beta", west));
+  const Id database = _NMONIN(net.store(), 17);  // on neither listener's node
+  net.set_ids(database, 1181, {first, second});
+  const Id entry = net.create(51, database, {2280});
+  EXPECT_EQ(legal(net, entry, 2275), std::vector<Id>{east});
+  EXPECT_EQ(derive(net, entry, 2275), 0) << "no listener on the database's node";
+
+  const Id gateway = _NMONIN(net.store(), 55);
+  net.set_id(gateway, 2360, second);
+  const Id through_gateway = net.create(51, gateway, {2281});
+  EXPECT_EQ(legal(net, through_gateway, 2275), std::vector<Id>{west});
+  EXPECT_EQ(derive(net, through_gateway, 2275), 0);
+  EXPECT_EQ(net.id(through_gateway, 2275), vxstore_none_id);
+}
+
 TEST(ConnectEntry, FallsBackToTheOnlyLocalZone) {
   Network net;
   const Id foreign = net.make_zone("abroad", root_zone);

@@ -16,6 +16,24 @@ inline constexpr int16_t zone_class = 13, community_class = 4, node_class = 6, l
 inline constexpr int16_t tcp_class = 10, profile_class = 24, server_class = 23;
 inline constexpr Id root_zone = 6, default_zone = 7, tcp = 8;
 
+/// Slot d of the object's class; 1 when it stored a default.
+inline int16_t derive(Host& host, Id object, int16_t attribute, Id related = vxstore_none_id) {
+  return _VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
+      ->d(nullptr, host.store(), object, related, attribute, 0);
+}
+
+/// The legal values that slot l of the object's class lists for an attribute.
+inline std::vector<Id> legal(Host& host, Id object, int16_t attribute, uint16_t flags = 0) {
+  char** names = nullptr;
+  int32_t* ids = nullptr;
+  uint16_t count = 0;
+  (void)_VXOBJCGMI(nullptr, _NMOGIC(host.store(), object))
+      ->l(nullptr, host.store(), object, attribute, &names, &ids, &count, flags);
+  std::vector<Id> listed(ids, ids + count);
+  _NMOFRDN(host.store(), names, ids, count);
+  return listed;
+}
+
 /// Builds the objects of a network as a host does: made from their context, defaulted, named,
 /// validated.
 class Network : public Host {

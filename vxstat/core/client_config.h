@@ -89,7 +89,6 @@ class ClientConfig {
   /// Switches the program's own tracing to the highest level for one resolution or test.
   void trace_on();
   void trace_off();
-  [[nodiscard]] bool trace_attempt() const { return trace_attempt_; }
 
   /// Resolves a service name. `warning` gets what the user should be told either way; it is left
   /// as it was when a missing name leaves no error text.
@@ -97,8 +96,6 @@ class ClientConfig {
 
   /// Places a call to the service and ends it at once; `warning` tells how it went.
   void test_connection(std::string_view name, std::string& warning);
-
-  [[nodiscard]] vxutil_global_context& context() const { return *context_; }
 
  private:
   explicit ClientConfig(vxutil::ContextUse context);

@@ -31,8 +31,6 @@ class LineSource {
   /// Starts reading again from the first line, `lines_per_page` lines (at least 1) to a page.
   /// Gives the number of pages.
   std::size_t set_lines_per_page(std::size_t lines_per_page);
-  [[nodiscard]] std::size_t page_count() const { return page_count_; }
-  [[nodiscard]] std::size_t page() const { return page_; }
 
   /// Goes on to the next page; false after the last.
   bool next_page();

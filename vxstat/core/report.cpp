@@ -1,10 +1,8 @@
 #include "vxstat/core/report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
+
+#include "system/files.h"
 
 namespace vxstat {
 namespace {
@@ -64,10 +62,11 @@ void add_selection(ReportLines& report, const ClientConfig& config, std::string_
 }  // namespace
 
 int open_check(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return open_failure_message(path, errno);
-  ::close(descriptor);
-  return 0;
+  // Opened as the viewer opens it, so that the report tells what the View button would show.
+  std::string nothing;
+  std::uint64_t size = 0;
+  const std::error_code error = sys::read_file_head(path, 0, nothing, size);
+  return error ? open_failure_message(path, error.value()) : 0;
 }
 
 std::string service_label(const ClientConfig& config, std::span<const DescriptionCode> codes,

@@ -27,7 +27,7 @@ void write_security_section(ReportLines& report, const ClientConfig& config,
                                         std::span<const DescriptionCode> codes,
                                         const std::string& name);
 
-/// 0 when the file can be opened for reading, else the message that says why not.
+/// 0 when the file can be opened for reading as a text, else the message that says why not.
 [[nodiscard]] int open_check(const std::string& path);
 
 /// What is sent to a report file, and how it went.

@@ -26,7 +26,8 @@ constexpr DescriptionCode authentication_codes[] = {
 
 constexpr SecurityFamily families[] = {
     {.kind = SecurityKind::checksum,
-     .caption = "Checksumming Services",
+     .dialog = 111,
+     .controls = {.installed = 1013, .selected = 1012, .description = 1011, .level = 1015},
      .table_export = "_naectn",
      .count_export = "_naectc",
      .level_key = "TARVIX.CRYPTO_CHECKSUM_CLIENT",
@@ -38,7 +39,8 @@ constexpr SecurityFamily families[] = {
      .report_level = 120,
      .report_selection = 119},
     {.kind = SecurityKind::authentication,
-     .caption = "Authentication Services",
+     .dialog = 113,
+     .controls = {.installed = 1022, .selected = 1021, .description = 1024, .level = 1023},
      .table_export = "_nautab",
      .count_export = "_nautabnum",
      .level_key = "TARVIX.SERVER_AUTHENTICATION",
@@ -50,7 +52,8 @@ constexpr SecurityFamily families[] = {
      .report_level = 125,
      .report_selection = 118},
     {.kind = SecurityKind::encryption,
-     .caption = "Encryption Services",
+     .dialog = 112,
+     .controls = {.installed = 1017, .selected = 1018, .description = 1019, .level = 1016},
      .table_export = "_naeetn",
      .count_export = "_naeetc",
      .level_key = "TARVIX.ENCRYPTION_CLIENT",
@@ -108,6 +111,16 @@ void read_security(const ClientConfig& config, const std::string& path,
   }
 }
 
+/// The text of an error of a page: its message and the detail.
+std::string error_text(const ClientConfig& config, int message, std::string_view detail) {
+  std::string text = config.message(message);
+  // Some texts end in their own blank, as they also stand before a value in the report.
+  if (!detail.empty() && !text.empty() && !text.ends_with(' ')) text += ' ';
+  text += detail;
+  // A message without its file still counts as recorded.
+  return text.empty() ? std::to_string(message) : text;
+}
+
 }  // namespace
 
 ModuleFile::ModuleFile(std::string_view base) : path_(sys::module_path(base)) {
@@ -146,11 +159,7 @@ int description_code(std::span<const DescriptionCode> codes, std::string_view na
 }
 
 void ServicePage::record_error(const ClientConfig& config, int message, std::string_view detail) {
-  if (!error.empty()) return;
-  error = config.message(message);
-  if (!detail.empty()) (error += ' ') += detail;
-  // A message without its file still counts as recorded.
-  if (error.empty()) error = std::to_string(message);
+  if (error.empty()) error = error_text(config, message, detail);
 }
 
 bool ServicePage::find_installed(std::string_view name) const {
@@ -202,10 +211,13 @@ const ServicePage& Services::security(SecurityKind kind) const {
 std::vector<std::string> selected_services(const ClientConfig& config, std::string_view key,
                                            ServicePage& page, int not_installed) {
   std::vector<std::string> names;
+  page.selection_error.clear();
   const std::size_t count = config.list_count(key);
   for (std::size_t index = 1; index <= count; ++index) {
     names.push_back(config.value(key, index));
-    if (!page.find_installed(names.back())) page.record_error(config, not_installed);
+    if (!page.find_installed(names.back()) && page.selection_error.empty()) {
+      page.selection_error = error_text(config, not_installed, {});
+    }
   }
   return names;
 }

@@ -52,10 +52,15 @@ struct DescriptionCode {
 /// The services of one page, with the first error that reading or comparing them met.
 struct ServicePage {
   std::vector<ServiceEntry> entries;
-  std::string error;  ///< empty while none was recorded
+  std::string error;            ///< of reading the list; empty while none was recorded
+  std::string selection_error;  ///< of the latest comparison with the parameter file
 
   /// Keeps the text of `message` and `detail` unless an error was recorded before.
   void record_error(const ClientConfig& config, int message, std::string_view detail = {});
+  /// The error that the page shows: the one of reading, else the one of the selection.
+  [[nodiscard]] const std::string& shown_error() const {
+    return error.empty() ? selection_error : error;
+  }
   /// Whether an installed entry has that name, in any case.
   [[nodiscard]] bool find_installed(std::string_view name) const;
 };
@@ -63,10 +68,19 @@ struct ServicePage {
 /// The members of the security family.
 enum class SecurityKind { checksum, encryption, authentication };
 
+/// The controls of a security page, by their ids.
+struct SecurityControls {
+  int installed;
+  int selected;
+  int description;
+  int level;
+};
+
 /// Everything in which the three security pages differ.
 struct SecurityFamily {
   SecurityKind kind;
-  std::string_view caption;
+  int dialog;
+  SecurityControls controls;
   std::string_view table_export;
   std::string_view count_export;
   std::string_view level_key;
@@ -108,8 +122,9 @@ struct Services {
   [[nodiscard]] const ServicePage& security(SecurityKind kind) const;
 };
 
-/// The values of a selection key in upper case, each recorded as `not_installed` on the page when
-/// no installed service has its name.
+/// The values of a selection key in upper case. The first that no installed service has the name
+/// of becomes the page's selection error, as `not_installed`; the parameter file may have changed
+/// since the last comparison, so that error is found anew each time.
 [[nodiscard]] std::vector<std::string> selected_services(const ClientConfig& config,
                                                          std::string_view key, ServicePage& page,
                                                          int not_installed);

@@ -72,7 +72,8 @@ TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
   EXPECT_EQ(sheet.tabText(2), "Name Resolution Services");
 }
 
-/// Puts the pointer on a point of a widget, and tells the widget that it moved there.
+/// Puts the pointer on a point of a widget, and tells the widget that it moved
+/// there.
 void move_pointer(QWidget& widget, QPoint at) {
   const QPoint global = widget.mapToGlobal(at);
   QCursor::setPos(global);
@@ -132,25 +133,61 @@ TEST(MainFrame, KeepsAPageErrorInTheStatusLineUntilItIsLeft) {
 
   sheet.setCurrentIndex(0);
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+
+  // Once the parameter file names only installed methods, the error is gone.
+  sheet.setCurrentIndex(2);
+  window.home.write("user/tarvix.zlk", "NAMES.DIRECTORY_PATH = (ktpnames)\n");
+  window.frame->activated();
+  EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
 }
 
 TEST(SecurityPages, ShowTheInstalledAndSelectedServices) {
   test::StatusWindow window(
+      "TARVIX.CRYPTO_CHECKSUM_CLIENT = requested\n"
+      "TARVIX.CRYPTO_CHECKSUM_TYPES_CLIENT = (MD5)\n"
+      "TARVIX.ENCRYPTION_CLIENT = accepted\n"
+      "TARVIX.ENCRYPTION_TYPES_CLIENT = (DES40, RC4_56)\n"
       "TARVIX.AUTHENTICATION_SERVICES = (secureid, KERBEROS5)\n"
       "TARVIX.SERVER_AUTHENTICATION = required\n");
   window.frame->command(security_details)->trigger();
   auto& sheet = window.frame->sheet();
-  sheet.setCurrentIndex(3);
-  QWidget& page = *sheet.currentWidget();
+  // Each page's controls by the ids of its own dialog.
+  const struct {
+    int tab;
+    const char* page;
+    const char* installed;
+    const char* selected;
+    const char* description;
+    const char* level;
+    QStringList installed_names;
+    int first_description;
+    const char* level_text;
+  } pages[] = {
+      {2, "111", "1013", "1012", "1011", "1015", {"MD5"}, 40, "REQUESTED"},
+      {3, "113", "1022", "1021", "1024", "1023", {"SECUREID", "NTS", "SECUREID"}, 50, "REQUIRED"},
+      {4, "112", "1017", "1018", "1019", "1016", {"DES40", "RC4_40", "RC4_56"}, 30, "ACCEPTED"},
+  };
+  for (const auto& expected : pages) {
+    SCOPED_TRACE(expected.page);
+    sheet.setCurrentIndex(expected.tab);
+    QWidget& page = *sheet.currentWidget();
+    EXPECT_EQ(page.objectName(), expected.page);
+    const auto& installed = child<QListWidget>(page, expected.installed);
+    QStringList names;
+    for (int row = 0; row < installed.count(); ++row) names << installed.item(row)->text();
+    EXPECT_EQ(names, expected.installed_names);  // KERBEROS5 lacks its library
+    EXPECT_EQ(child<QLabel>(page, expected.description).text(),
+              window.program->message(expected.first_description));
+    EXPECT_EQ(child<QListWidget>(page, expected.selected).item(0)->text(),
+              expected.installed_names.front());
+    EXPECT_EQ(child<QLabel>(page, expected.level).text(), expected.level_text);
+  }
 
-  auto& installed = child<QListWidget>(page, "1");
-  ASSERT_EQ(installed.count(), 3);  // KERBEROS5 lacks its library
-  EXPECT_EQ(installed.item(0)->text(), "SECUREID");
-  EXPECT_EQ(child<QLabel>(page, "3").text(), window.program->message(50));
+  sheet.setCurrentIndex(3);
+  QWidget& authentication = *sheet.currentWidget();
   // Of the two SECUREID entries the later one's library is shown.
-  EXPECT_EQ(child<QLabel>(page, "5").text().toStdString(), window.home.path("lib/libvxxport.so"));
-  EXPECT_EQ(child<QListWidget>(page, "2").item(0)->text(), "SECUREID");
-  EXPECT_EQ(child<QLabel>(page, "4").text(), "REQUIRED");
+  EXPECT_EQ(child<QLabel>(authentication, "1014").text().toStdString(),
+            window.home.path("lib/libvxxport.so"));
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), window.program->message(1041));
 }
 
@@ -230,17 +267,38 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
   EXPECT_THAT(text, HasSubstr("Dana Reyes"));
   EXPECT_THAT(text, HasSubstr(window.program->config.message(153)));
   EXPECT_THAT(text, HasSubstr(window.program->config.message(127)));
-  EXPECT_THAT(text, HasSubstr("\f"));  // the report begins on a page after the cover
+  EXPECT_THAT(text,
+              HasSubstr("\f"));  // the report begins on a page after the cover
   ASSERT_NE(text.find("Dana Reyes"), std::string::npos);
   EXPECT_LT(text.find("Dana Reyes"), text.find(window.program->config.message(109)));
-  // The system parameter file, checked by default, comes after the report in the same file.
+  // The system parameter file, checked by default, comes after the report in
+  // the same file.
   const auto report_end = text.find(window.program->config.message(114));
   const auto appended = text.find(window.home.path("network/admin/tarvix.zlk"), report_end);
   EXPECT_NE(report_end, std::string::npos);
   EXPECT_NE(appended, std::string::npos);
 }
 
-/// Replaces the editor by a script that writes its argument count and arguments to work/args.
+TEST(Printing, OpensNoAppendedFileWhenThePrintIsCancelled) {
+  test::StatusWindow window;
+  vxstat::ReportLines report;
+  report.add_line("the report");
+  bool print_dialog_first = false;
+  test::on_next_dialog([&](QDialog& first) {
+    print_dialog_first = qobject_cast<vxstat::FaxPrintDialog*>(&first) != nullptr;
+    if (!print_dialog_first) test::on_next_dialog([](QDialog& print) { print.reject(); });
+    first.reject();
+  });
+
+  const auto outcome = vxstat::print_report(*window.program, window.frame.get(), report,
+                                            {window.home.path("work/none.trc")});
+
+  EXPECT_TRUE(print_dialog_first);
+  EXPECT_EQ(outcome, vxstat::PrintOutcome::cancelled);
+}
+
+/// Replaces the editor by a script that writes its argument count and arguments
+/// to work/args.
 void fake_editor(const test::Home& home) {
   home.remove("bin/vxe");
   home.write("bin/vxe", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$ZELKOR_HOME/work/args\"\n");
@@ -285,32 +343,54 @@ TEST(EditorLaunch, ShowsAStartThatFails) {
 
 namespace {
 
+/// What the file viewer showed: the text of a message box before it, and its
+/// own text.
+struct Viewed {
+  int result = -1;
+  QString warning;
+  QString text;
+};
+
+/// Shows a file in the viewer, answering the message box that comes first and
+/// then the viewer, when `viewer_follows`.
+Viewed view(vxstat::Program& program, const std::string& path, bool viewer_follows) {
+  Viewed viewed;
+  test::on_next_dialog([&](QDialog& box) {
+    viewed.warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    if (viewer_follows) {
+      test::on_next_dialog([&](QDialog& viewer) {
+        viewed.text = child<QPlainTextEdit>(viewer, "1046").toPlainText();
+        viewer.reject();
+      });
+    }
+    box.accept();
+  });
+  vxstat::FileViewerDialog viewer(program, path, nullptr);
+  viewed.result = viewer.show_file();
+  return viewed;
+}
+
 TEST(FileViewer, ShowsTheHeadOfALongFileAndTellsWhyAFileCannotBeShown) {
   test::StatusWindow window;
   window.home.write("work/long.trc", std::string(40000, 'x'));
-  QString shown;
-  QString warning;
+  // A trace file of some gigabytes (sparse here) shows its head in the same
+  // way.
+  window.home.write("work/huge.trc", "the first line\n");
+  std::filesystem::resize_file(window.home.path("work/huge.trc"), std::uintmax_t{3} << 30);
 
-  test::on_next_dialog([&](QDialog& box) {
-    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
-    test::on_next_dialog([&](QDialog& viewer) {
-      shown = child<QPlainTextEdit>(viewer, "1046").toPlainText();
-      viewer.reject();
-    });
-    box.accept();
-  });
-  vxstat::FileViewerDialog viewer(*window.program, window.home.path("work/long.trc"), nullptr);
-  EXPECT_EQ(viewer.show_file(), 0);
-  EXPECT_EQ(warning, window.program->message(1043));
-  EXPECT_EQ(shown.size(), static_cast<qsizetype>(vxstat::FileViewerDialog::shown_bytes));
+  const Viewed long_file = view(*window.program, window.home.path("work/long.trc"), true);
+  EXPECT_EQ(long_file.result, 0);
+  EXPECT_EQ(long_file.warning, window.program->message(1043));
+  EXPECT_EQ(long_file.text, QString(vxstat::FileViewerDialog::shown_bytes, 'x'));
 
-  test::on_next_dialog([&](QDialog& box) {
-    warning = box.findChild<QLabel*>("qt_msgbox_label")->text();
-    box.accept();
-  });
-  vxstat::FileViewerDialog missing(*window.program, window.home.path("work/none.trc"), nullptr);
-  EXPECT_EQ(missing.show_file(), 1004);
-  EXPECT_EQ(warning, window.program->message(1004));
+  const Viewed huge = view(*window.program, window.home.path("work/huge.trc"), true);
+  EXPECT_EQ(huge.result, 0);
+  EXPECT_EQ(huge.warning, window.program->message(1043));
+  EXPECT_TRUE(huge.text.startsWith("the first line\n"));
+
+  const Viewed missing = view(*window.program, window.home.path("work/none.trc"), false);
+  EXPECT_EQ(missing.result, 1004);
+  EXPECT_EQ(missing.warning, window.program->message(1004));
 }
 
 TEST(FaxHeader, KeepsTheAddressesFromRunToRunButNotTheSubject) {
@@ -365,7 +445,8 @@ TEST(Resources, HoldTheLayoutsOfTheDialogs) {
   EXPECT_TRUE(child<QRadioButton>(launch, "1078").isHidden());
   EXPECT_EQ(launch.choice(), vxstat::EditorLaunchDialog::system_file);
 
-  // A dialog that the library lacks comes up empty, and its controls still work.
+  // A dialog that the library lacks comes up empty, and its controls still
+  // work.
   vxstat::TestConnectionDialog test(program, nullptr);
   EXPECT_TRUE(test.windowTitle().isEmpty());
   QTest::keyClicks(&child<QLineEdit>(test, "1037"), "live");

@@ -65,7 +65,9 @@ TEST(Report, HoldsEverySectionInOrder) {
 TEST(Report, ShowsTheClientFilesAndWhyTheyCannotBeOpened) {
   const test::Home home;
   home.set_parameters("TRACE_DIRECTORY_CLIENT = " + home.path("work/gone") +
-                      "\nTARVIX.CLIENT_REGISTRATION = Branch7\n");
+                      "\nLOG_DIRECTORY_CLIENT = " + home.path("work") +
+                      "\nLOG_FILE_CLIENT = folder\nTARVIX.CLIENT_REGISTRATION = Branch7\n");
+  std::filesystem::create_directories(home.path("work/folder.log"));
   const auto config = make_config();
 
   const auto general = section(report_of(*config), config->message(109));
@@ -76,6 +78,9 @@ TEST(Report, ShowsTheClientFilesAndWhyTheyCannotBeOpened) {
   EXPECT_TRUE(has("*** " + config->message(1004)));
   EXPECT_TRUE(has(config->message(103) + home.path("work/gone/tarvix.trc")));
   EXPECT_TRUE(has("*** " + config->message(1003)));
+  // A folder where the log file should be cannot be shown as a file either.
+  EXPECT_TRUE(has(config->message(102) + home.path("work/folder.log")));
+  EXPECT_TRUE(has("*** " + config->message(1005)));
   EXPECT_TRUE(has(config->message(105) + "BRANCH7"));
   EXPECT_TRUE(has(home.path("lib/libvxlink.so")));
   EXPECT_TRUE(has(config->message(1002) + "libvxchr3w.so"));
@@ -145,6 +150,17 @@ TEST(Report, NamesTheSecurityLibraryThatIsMissing) {
 
   EXPECT_EQ(services.checksum.error, config->message(1042) + " libvxsec.so");
   EXPECT_THAT(report.lines(), Contains(config->message(128) + "libvxsec.so"));
+}
+
+TEST(Services, NameTheLibraryThatCannotBeReadAfterTheirMessage) {
+  const test::Home home;
+  const auto config = make_config();
+
+  const auto services = vxstat::Services::read(
+      *config, {.vxlink = home.path("lib/none.so"), .vxsec = home.path("lib/none.so")});
+
+  EXPECT_EQ(services.naming.error, config->message(1002) + "libvxlink.so");  // ends in a blank
+  EXPECT_EQ(services.encryption.error, config->message(1042) + " libvxsec.so");
 }
 
 TEST(ReportFile, ReplacesTheFileAndAppendsMaskedFiles) {

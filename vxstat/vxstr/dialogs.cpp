@@ -142,40 +142,44 @@ constexpr ControlTemplate fax[] = {
     {.kind = button_row, .row = 3, .column_span = 2, .grid = grid_of(fax_buttons)},
 };
 
-// The security pages differ in the label of their level and in the library of authentication.
+// The security pages differ in their controls' ids, in the label of their level and in the
+// library of authentication.
 constexpr ControlTemplate checksum_details[] = {
     {.kind = label, .text = 3},
-    {.kind = label, .id = 3, .text = 5, .column = 1, .flags = word_wrap | selectable},
+    {.kind = label, .id = 1011, .text = 5, .column = 1, .flags = word_wrap | selectable},
     {.kind = label, .text = 7, .row = 1},
-    {.kind = label, .id = 4, .row = 1, .column = 1, .flags = selectable},
+    {.kind = label, .id = 1015, .row = 1, .column = 1, .flags = selectable},
 };
 constexpr ControlTemplate encryption_details[] = {
     {.kind = label, .text = 3},
-    {.kind = label, .id = 3, .text = 5, .column = 1, .flags = word_wrap | selectable},
+    {.kind = label, .id = 1019, .text = 5, .column = 1, .flags = word_wrap | selectable},
     {.kind = label, .text = 9, .row = 1},
-    {.kind = label, .id = 4, .row = 1, .column = 1, .flags = selectable},
+    {.kind = label, .id = 1016, .row = 1, .column = 1, .flags = selectable},
 };
 constexpr ControlTemplate authentication_details[] = {
     {.kind = label, .text = 3},
-    {.kind = label, .id = 3, .text = 5, .column = 1, .flags = word_wrap | selectable},
+    {.kind = label, .id = 1024, .text = 5, .column = 1, .flags = word_wrap | selectable},
     {.kind = label, .text = 8, .row = 1},
-    {.kind = label, .id = 4, .row = 1, .column = 1, .flags = selectable},
+    {.kind = label, .id = 1023, .row = 1, .column = 1, .flags = selectable},
     {.kind = label, .text = 4, .row = 2},
-    {.kind = label, .id = 5, .text = 6, .row = 2, .column = 1, .flags = selectable},
-    {.kind = label, .id = 6, .row = 3, .column = 1, .flags = selectable},
+    {.kind = label, .id = 1014, .text = 6, .row = 2, .column = 1, .flags = selectable},
+    {.kind = label, .id = 1016, .row = 3, .column = 1, .flags = selectable},
 };
-constexpr std::array<ControlTemplate, 5> security_page(gui::GridTemplate details) {
+/// The installed list, the selected list and the details below them.
+constexpr std::array<ControlTemplate, 5> security_page(std::uint16_t installed,
+                                                       std::uint16_t selected,
+                                                       gui::GridTemplate details) {
   return {{
       {.kind = label, .text = 1},
-      {.kind = list, .id = 1, .row = 1},
+      {.kind = list, .id = installed, .row = 1},
       {.kind = label, .text = 2, .column = 1},
-      {.kind = list, .id = 2, .row = 1, .column = 1, .flags = disabled},
+      {.kind = list, .id = selected, .row = 1, .column = 1, .flags = disabled},
       {.kind = panel, .row = 2, .column_span = 2, .grid = details},
   }};
 }
-constexpr auto checksum = security_page(grid_of(checksum_details, -1, 1));
-constexpr auto encryption = security_page(grid_of(encryption_details, -1, 1));
-constexpr auto authentication = security_page(grid_of(authentication_details, -1, 1));
+constexpr auto checksum = security_page(1013, 1012, grid_of(checksum_details, -1, 1));
+constexpr auto encryption = security_page(1017, 1018, grid_of(encryption_details, -1, 1));
+constexpr auto authentication = security_page(1022, 1021, grid_of(authentication_details, -1, 1));
 
 constexpr ControlTemplate protocols[] = {
     {.kind = label, .text = 1},

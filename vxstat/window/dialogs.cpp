@@ -46,17 +46,15 @@ FileViewerDialog::FileViewerDialog(Program& program, std::string path, QWidget* 
 }
 
 int FileViewerDialog::show_file() {
+  // Only the head is read, however long the file has grown.
   std::string contents;
-  const std::error_code error = sys::read_file(path_, std::size_t{1} << 30, contents);
-  if (error) {
+  std::uint64_t size = 0;
+  if (const std::error_code error = sys::read_file_head(path_, shown_bytes, contents, size)) {
     const int message = open_failure_message(path_, error.value());
     program_.show_message(parentWidget(), program_.message(message));
     return message;
   }
-  if (contents.size() > shown_bytes) {
-    program_.show_message(parentWidget(), program_.message(file_too_long));
-    contents.resize(shown_bytes);
-  }
+  if (size > shown_bytes) program_.show_message(parentWidget(), program_.message(file_too_long));
   text_->setPlainText(
       QString::fromLocal8Bit(contents.data(), static_cast<qsizetype>(contents.size())));
   exec();

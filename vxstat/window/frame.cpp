@@ -26,7 +26,8 @@ constexpr int idle_prompt = 57345;
 constexpr int tip_offset = 20000;
 constexpr int help_missing = 512;
 
-/// The toolbar, in order; 0 stands for a separator.
+/// The toolbar, in order; 0 stands for a separator. The commands' images are the resources' in
+/// the same order.
 constexpr int toolbar_commands[] = {command::security_details,
                                     command::naming_details,
                                     0,
@@ -37,8 +38,6 @@ constexpr int toolbar_commands[] = {command::security_details,
                                     command::editor,
                                     0,
                                     command::help_index};
-/// The image of each command of the toolbar, by its place among them.
-constexpr int images_of_commands[] = {0, 1, 2, 3, 4, 5};
 
 }  // namespace
 
@@ -63,17 +62,8 @@ ConfigSheet::ConfigSheet(Program& program, QWidget* parent)
 }
 
 void ConfigSheet::add(SheetPage* page) {
-  const Resources& texts = program_.resources;
-  QString title;
-  if (page == general_) title = texts.text(104, 0);
-  if (page == protocols_) title = texts.text(114, 0);
-  if (page == naming_) title = texts.text(108, 0);
-  for (int index = 0; index < 3; ++index) {
-    if (page == security_[index])
-      title = texts.text(111 + (index == 0 ? 0 : index == 1 ? 2 : 1), 0);
-  }
   page->set_up();
-  addTab(page, title);
+  addTab(page, program_.resources.text(page->dialog(), 0));
 }
 
 void ConfigSheet::remove(SheetPage* page) {
@@ -179,8 +169,7 @@ void MainFrame::build_toolbar() {
       continue;
     }
     QAction* action = command(number);
-    if (number == command::help_index) action->setToolTip(program_.resources.string(37666));
-    action->setIcon(program_.resources.image(images_of_commands[image++]));
+    action->setIcon(program_.resources.image(image++));
     toolbar_->addAction(action);
   }
 }

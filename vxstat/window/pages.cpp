@@ -16,17 +16,26 @@ namespace {
 constexpr int general_dialog = 104;
 constexpr int naming_dialog = 108;
 constexpr int protocol_dialog = 114;
-constexpr int checksum_dialog = 111;
-constexpr int encryption_dialog = 112;
-constexpr int authentication_dialog = 113;
+
+/// The naming page's lists and description; it has no level.
+constexpr SecurityControls naming_controls = {
+    .installed = 1006, .selected = 1007, .description = 1008, .level = 0};
+/// The library and its version, which only the authentication page shows.
+constexpr int library_control = 1014;
+constexpr int version_control = 1016;
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-GeneralPage::GeneralPage(Program& program, QWidget* parent) : SheetPage(parent), program_(program) {
-  program.resources.build(*this, general_dialog);
-  setObjectName(QString::number(general_dialog));
+SheetPage::SheetPage(const Program& program, int dialog, QWidget* parent)
+    : QWidget(parent), dialog_(dialog) {
+  program.resources.build(*this, dialog);
+  setObjectName(QString::number(dialog));
+}
+
+GeneralPage::GeneralPage(Program& program, QWidget* parent)
+    : SheetPage(program, general_dialog, parent), program_(program) {
   // The edits 1032 to 1035 with their View buttons 1020, 1022, 1021 and 1029.
   constexpr int edits[] = {1032, 1033, 1034, 1035};
   constexpr int buttons[] = {1020, 1022, 1021, 1029};
@@ -57,9 +66,7 @@ void GeneralPage::set_up() {
 void GeneralPage::activate() { program_.set_status_text({}); }
 
 ProtocolPage::ProtocolPage(Program& program, QWidget* parent)
-    : SheetPage(parent), program_(program) {
-  program.resources.build(*this, protocol_dialog);
-  setObjectName(QString::number(protocol_dialog));
+    : SheetPage(program, protocol_dialog, parent), program_(program) {
   installed_ = gui::control<QListWidget>(*this, 1026);
   library_ = gui::control<QLabel>(*this, 1028);
   version_ = gui::control<QLabel>(*this, 1029);
@@ -84,34 +91,29 @@ void ProtocolPage::show_details() {
 }
 
 ServiceListPage::ServiceListPage(Program& program, QWidget* parent)
-    : SheetPage(parent), program_(program), family_(nullptr), services_(program.services.naming) {
-  build(naming_dialog);
+    : SheetPage(program, naming_dialog, parent),
+      program_(program),
+      family_(nullptr),
+      services_(program.services.naming) {
+  find_controls(naming_controls);
 }
 
 ServiceListPage::ServiceListPage(Program& program, const SecurityFamily& family, QWidget* parent)
-    : SheetPage(parent),
+    : SheetPage(program, family.dialog, parent),
       program_(program),
       family_(&family),
       services_(program.services.security(family.kind)) {
-  build(family.kind == SecurityKind::checksum     ? checksum_dialog
-        : family.kind == SecurityKind::encryption ? encryption_dialog
-                                                  : authentication_dialog);
+  find_controls(family.controls);
 }
 
-void ServiceListPage::build(int dialog) {
-  program_.resources.build(*this, dialog);
-  setObjectName(family_ ? QString::fromUtf8(family_->caption.data(),
-                                            static_cast<int>(family_->caption.size()))
-                        : QString::number(naming_dialog));
-  installed_ = gui::control<QListWidget>(*this, family_ ? 1 : 1006);
-  selected_ = gui::control<QListWidget>(*this, family_ ? 2 : 1007);
-  description_ = gui::control<QLabel>(*this, family_ ? 3 : 1008);
-  if (family_ != nullptr) {
-    level_ = gui::control<QLabel>(*this, 4);
-    if (family_->kind == SecurityKind::authentication) {
-      library_ = gui::control<QLabel>(*this, 5);
-      version_ = gui::control<QLabel>(*this, 6);
-    }
+void ServiceListPage::find_controls(const SecurityControls& controls) {
+  installed_ = gui::control<QListWidget>(*this, controls.installed);
+  selected_ = gui::control<QListWidget>(*this, controls.selected);
+  description_ = gui::control<QLabel>(*this, controls.description);
+  if (controls.level != 0) level_ = gui::control<QLabel>(*this, controls.level);
+  if (family_ != nullptr && family_->kind == SecurityKind::authentication) {
+    library_ = gui::control<QLabel>(*this, library_control);
+    version_ = gui::control<QLabel>(*this, version_control);
   }
   connect(installed_, &QListWidget::currentRowChanged, this, &ServiceListPage::show_details);
 }
@@ -135,11 +137,12 @@ void ServiceListPage::set_up() {
 }
 
 void ServiceListPage::activate() {
-  if (!services_.error.empty()) program_.set_status_text(text_of(services_.error));
+  // Without an error the idle prompt comes back, also in place of one that a rebuild mended.
+  program_.set_status_text(text_of(services_.shown_error()));
 }
 
 void ServiceListPage::deactivate() {
-  if (!services_.error.empty()) program_.set_status_text({});
+  if (!services_.shown_error().empty()) program_.set_status_text({});
 }
 
 void ServiceListPage::show_details() {

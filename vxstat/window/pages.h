@@ -19,12 +19,18 @@ class SheetPage : public QWidget {
   Q_OBJECT
 
  public:
-  using QWidget::QWidget;
+  /// The page laid out as dialog `dialog` of the resources, named by its number.
+  SheetPage(const Program& program, int dialog, QWidget* parent);
+  /// The number of the page's dialog, whose caption is the page's title.
+  [[nodiscard]] int dialog() const { return dialog_; }
   /// Reads the configuration again and fills the controls.
   virtual void set_up() = 0;
   /// The page comes to the front: its error, if any, goes to the status line.
   virtual void activate() {}
   virtual void deactivate() {}
+
+ private:
+  int dialog_;
 };
 
 class GeneralPage final : public SheetPage {
@@ -78,7 +84,7 @@ class ServiceListPage final : public SheetPage {
   void deactivate() override;
 
  private:
-  void build(int dialog);
+  void find_controls(const SecurityControls& controls);
   void show_details();
 
   Program& program_;

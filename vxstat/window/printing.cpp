@@ -1,5 +1,7 @@
 #include "vxstat/window/printing.h"
 
+#include <span>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,21 +109,23 @@ void FaxPrintDialog::accept() {
   QDialog::accept();
 }
 
-PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource* const> sources,
-                         bool offer_dialog, const QString& title) {
-  QPrinter& printer = *program.printer;
+namespace {
+
+/// Shows the Print dialog before the report titled `title` is printed; false for Cancel.
+bool offer_print_dialog(Program& program, QWidget* parent, const QString& title) {
+  const QPrinter& printer = *program.printer;
   FaxHeader& header = *program.fax;
   header.fields[FaxHeader::subject] = title;
-  bool cover = false;
-  if (offer_dialog) {
-    header.printer_name =
-        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    FaxPrintDialog dialog(program, header, parent);
-    if (dialog.exec() != QDialog::Accepted) return PrintOutcome::cancelled;
-    cover = header.include_cover;
-  }
+  header.printer_name =
+      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+  FaxPrintDialog dialog(program, header, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
 
-  gui::PrintJob job(printer);
+/// Prints the sources one after another in one job, after the cover page when `cover` is set.
+PrintOutcome print_sources(Program& program, QWidget* parent, std::span<LineSource* const> sources,
+                           bool cover) {
+  gui::PrintJob job(*program.printer);
   if (!job.ok()) {
     program.show_message(parent, program.message(msg::report_not_printed));
     return PrintOutcome::failed;
@@ -129,7 +133,7 @@ PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource
   bool sheet_ok = true;
   if (cover) {
     sheet_ok = job.begin_page();
-    print_cover(program, job, header);
+    print_cover(program, job, *program.fax);
   }
   for (LineSource* source : sources) {
     source->set_lines_per_page(static_cast<std::size_t>(job.lines_per_page()));
@@ -149,8 +153,14 @@ PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource
   return PrintOutcome::printed;
 }
 
+}  // namespace
+
 PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
                           const std::vector<std::string>& appended) {
+  // After Cancel nothing is printed, and no appended file is even opened.
+  if (!offer_print_dialog(program, parent, program.message(msg::report_title))) {
+    return PrintOutcome::cancelled;
+  }
   std::vector<FileLines> files;
   for (const std::string& path : appended) {
     int message = 0;
@@ -162,7 +172,7 @@ PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
   }
   std::vector<LineSource*> sources = {&report};
   for (FileLines& file : files) sources.push_back(&file);
-  return print_lines(program, parent, sources, true, program.message(msg::report_title));
+  return print_sources(program, parent, sources, program.fax->include_cover);
 }
 
 PrintOutcome print_file(Program& program, QWidget* parent, const std::string& path) {
@@ -172,8 +182,9 @@ PrintOutcome print_file(Program& program, QWidget* parent, const std::string& pa
     program.show_message(parent, program.message(message));
     return PrintOutcome::failed;
   }
+  program.fax->fields[FaxHeader::subject].clear();
   LineSource* const source = &*lines;
-  return print_lines(program, parent, std::span(&source, 1), false, {});
+  return print_sources(program, parent, std::span(&source, 1), false);
 }
 
 }  // namespace vxstat

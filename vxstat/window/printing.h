@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -72,14 +71,10 @@ class FaxPrintDialog : public QDialog {
 /// How a print ended.
 enum class PrintOutcome { printed, cancelled, failed };
 
-/// Prints the sources one after another in one job, after the Print dialog when `offer_dialog`
-/// is set; `title` becomes the cover page's subject. A print that fails shows its message.
-PrintOutcome print_lines(Program& program, QWidget* parent, std::span<LineSource* const> sources,
-                         bool offer_dialog, const QString& title);
-
-/// Prints the report with its cover page, if chosen, and then the appended files, each framed by
-/// its path on pages of its own. They go in one job, so that a PDF file holds them all. A file
-/// that cannot be opened is left out after its message.
+/// Prints the report after the Print dialog, with its cover page, if chosen, and then the appended
+/// files, each framed by its path on pages of its own. They go in one job, so that a PDF file holds
+/// them all. A file that cannot be opened is left out after its message. A print that fails shows
+/// its message.
 PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
                           const std::vector<std::string>& appended);
 

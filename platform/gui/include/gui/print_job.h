@@ -19,7 +19,6 @@ class PrintJob {
 
   [[nodiscard]] bool ok() const { return started_; }
   [[nodiscard]] int line_height() const { return line_height_; }
-  [[nodiscard]] int character_width() const { return character_width_; }
   /// The lines of a page, keeping five lines' height free.
   [[nodiscard]] int lines_per_page() const { return lines_per_page_; }
 

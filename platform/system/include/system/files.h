@@ -32,6 +32,11 @@ struct FileStamp {
 [[nodiscard]] std::error_code read_file(const std::string& path, std::size_t limit,
                                         std::string& contents);
 
+/// Reads the first `count` bytes of a regular file, or all of a shorter one; `size` gets the whole
+/// file's size. Never waits on a pipe or a device.
+[[nodiscard]] std::error_code read_file_head(const std::string& path, std::size_t count,
+                                             std::string& head, std::uint64_t& size);
+
 /// Opens a file for appending, never through a symbolic link. A new file is private to its owner.
 [[nodiscard]] Descriptor open_for_appending(const std::string& path);
 

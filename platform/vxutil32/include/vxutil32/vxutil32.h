@@ -55,8 +55,6 @@ void nlstdstp(vxutil32_context* context);
 /// Writes one trace line, as vxutil_trace does. A null context traces nothing.
 [[gnu::format(printf, 4, 5)]] void nldtr1(vxutil32_context* context, int level,
                                           const char* function, const char* format, ...);
-/// Whether a trace line of `level` would be written.
-[[nodiscard]] bool nldtr1_on(const vxutil32_context* context, int level);
 
 /// Parses name-value text into a binding of its own, which nlnvdeb frees; `error` (may be null)
 /// receives the number of a syntax error.
