@@ -1,6 +1,6 @@
 // A tarvix.zlk from outside, merged with the editor's values: every line of what the editor does
-// not know survives in its order, the merged file reads back as the values that went in, and
-// merging again changes nothing.
+// not know survives in its order, the merged file reads back as the values that went in, the
+// client finds the editor's keys where the editor does, and merging again changes nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "vxe/core/entries.h"
 #include "vxe/core/merge.h"
 #include "vxe/core/values.h"
+#include "vxutil/parameters.h"
 
 namespace {
 
@@ -69,6 +70,22 @@ bool reads_as_document(const VxeDoc& document, const VxeDoc& after) {
   return true;
 }
 
+/// Whether the client reads the same value of each of the editor's keys as the editor does: a key
+/// that one of them finds, the other finds too, and a value that the editor takes whole is the
+/// client's whole value.
+bool client_agrees(std::string_view file, const VxeDoc& read, const vxe::ReadNotes& notes) {
+  vxutil::ParameterTable table;
+  (void)table.read(std::string(file), "tarvix.zlk");
+  for (std::size_t index = 1; index <= vxe::key_count; ++index) {
+    const auto& row = vxe::key_row(index);
+    const auto* entry = table.find(row.key);
+    if ((entry != nullptr) != notes.present[index]) return false;
+    if (entry == nullptr || notes.partial[index] || row.kind() != Kind::string) continue;
+    if (entry->value() != read.*row.text) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -92,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   VxeDoc after;
-  (void)vxe::read_file_text(after, once);
+  const vxe::ReadNotes notes = vxe::read_file_text(after, once);
   if (!reads_as_document(document, after)) std::abort();
+  if (!client_agrees(once, after, notes)) std::abort();
   if (vxe::merge_file(once, document) != once) std::abort();
   return 0;
 }

@@ -16,8 +16,8 @@ constexpr std::string_view end_of_file_mark = "\x1A";
 
 constexpr bool is_binary(char c) { return is_control(c) && !vxbas35w::is_space(c); }
 
-// Most lines hold nothing but words and parentheses. Adding up these weights tells so, and how the
-// line changes the depth, without a branch for each character.
+// Most lines hold nothing but words and parentheses. Adding up these weights tells so, how the line
+// changes the depth, and how low the depth goes on the way, without a branch for each character.
 constexpr std::int64_t unusual = std::int64_t{1} << 32;
 constexpr auto weights = [] {
   std::array<std::int64_t, 256> table{};
@@ -104,9 +104,14 @@ class EntryScanner {
   bool take_line() {
     const std::string_view line = rest_of_line();
     std::int64_t sum = 0;
+    std::int64_t lowest = 0;  // meaningful only while the sum holds no unusual character
 #pragma GCC unroll 8
-    for (const char c : line) sum += weights[static_cast<unsigned char>(c)];
-    if (sum > unusual / 2 || depth_ + sum < 0) return take_line_with_care();
+    for (const char c : line) {
+      sum += weights[static_cast<unsigned char>(c)];
+      lowest = std::min(lowest, sum);
+    }
+    // A ")" that closes nothing is an error even where a "(" later on the line makes up for it.
+    if (sum > unusual / 2 || depth_ + lowest < 0) return take_line_with_care();
     depth_ += sum;
     position_ += line.size();
     return true;

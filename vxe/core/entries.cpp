@@ -13,14 +13,38 @@ namespace {
 
 constexpr bool is_space(char c) { return is_blank(c) || (c >= '\t' && c <= '\r'); }
 constexpr bool is_quote(char c) { return c == '"' || c == '\''; }
+constexpr bool is_control(char c) { return static_cast<unsigned char>(c) < ' ' && !is_space(c); }
+constexpr bool is_key_character(char c) {
+  return c != ' ' && static_cast<unsigned char>(c) >= ' ' && c != '(' && c != ')' && c != '=' &&
+         !is_quote(c);
+}
 
-/// Empty, blank or a comment: such a line holds no entry, and ends the one before it.
+/// A line without the white space in front of it, of any kind, as every reader skips it there.
+std::string_view without_leading_space(std::string_view line) {
+  while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
+  return line;
+}
+
+/// Empty, white space or a comment: such a line holds no entry, and ends the one before it.
 bool holds_nothing(std::string_view line) {
-  const std::string_view text = trim_blanks(without_line_end(line));
+  const std::string_view text = without_leading_space(line);
   return text.empty() || text.front() == '#';
 }
 
 bool begins_with_blank(std::string_view line) { return !line.empty() && is_blank(line.front()); }
+
+/// The key of a line where an entry begins, as every reader of the file takes it: after white
+/// space, a key and then "=". Nothing for a line of any other form, which is a syntax error to
+/// every reader.
+std::optional<std::string_view> entry_key(std::string_view line) {
+  line = without_leading_space(line);
+  std::size_t at = 0;
+  while (at < line.size() && is_key_character(line[at])) ++at;
+  const std::string_view key = line.substr(0, at);
+  while (at < line.size() && is_blank(line[at])) ++at;
+  if (key.empty() || at == line.size() || line[at] != '=') return std::nullopt;
+  return key;
+}
 
 std::vector<std::string_view> split_lines(std::string_view file) {
   std::vector<std::string_view> lines;
@@ -37,6 +61,8 @@ std::vector<std::string_view> split_lines(std::string_view file) {
 class ValueScanner {
  public:
   [[nodiscard]] bool open() const { return depth_ > 0 || quote_ != 0; }
+  /// A parenthesis closed that was not open, or a control character outside quotes.
+  [[nodiscard]] bool broken() const { return broken_; }
   [[nodiscard]] const std::string& value() const { return value_; }
   [[nodiscard]] bool value_is_empty() const { return trim_blanks(value_).empty(); }
 
@@ -59,7 +85,10 @@ class ValueScanner {
       } else if (c == '(') {
         ++depth_;
       } else if (c == ')') {
+        broken_ = broken_ || depth_ == 0;
         depth_ = std::max(depth_ - 1, 0);
+      } else if (is_control(c)) {
+        broken_ = true;
       } else if (is_quote(c) &&
                  (previous_mark == '=' || previous_mark == '(' || previous_mark == ',')) {
         quote_ = c;
@@ -75,6 +104,7 @@ class ValueScanner {
  private:
   int depth_ = 0;
   char quote_ = 0;
+  bool broken_ = false;
   std::string value_;
 };
 
@@ -103,31 +133,33 @@ class EntrySplitter {
   /// Fills `entry` with the entry that starts on line `first` and returns the line after it.
   std::size_t take_entry(std::size_t first, Entry& entry) const {
     const std::string_view line = lines_[first];
-    const std::size_t equals = line.find('=');
-    const bool has_key = equals != std::string_view::npos;
-    if (has_key) entry.index = key_index(first_word(line.substr(0, equals)));
-    const std::string_view after_key = has_key ? line.substr(equals + 1) : line;
+    const auto key = entry_key(line);
+    if (!key) return unreadable(entry);
+    entry.index = key_index(*key);
 
     ValueScanner scanner;
-    scanner.scan(after_key, true);
+    scanner.scan(line.substr(line.find('=') + 1), true);
     std::size_t next = first + 1;
     while (next < lines_.size()) {
       if (scanner.open() || begins_with_blank(lines_[next])) {
         scanner.scan(lines_[next++], false);
         continue;
       }
-      const auto found = has_key && scanner.value_is_empty() ? late_value(next) : std::nullopt;
+      const auto found = scanner.value_is_empty() ? late_value(next) : std::nullopt;
       if (!found) break;
       while (next <= *found) scanner.scan(lines_[next++], false);
     }
-    if (scanner.open()) {
-      entry.index = 0;
-      entry.unclosed = true;
-      return next;
-    }
-    entry.awaits_value = has_key && scanner.value_is_empty();
+    if (scanner.open() || scanner.broken()) return unreadable(entry);
+    entry.awaits_value = scanner.value_is_empty();
     if (entry.index != 0) entry.value = trim_blanks(scanner.value());
     return next;
+  }
+
+  /// Makes `entry` the last one, which holds the rest of the file.
+  [[nodiscard]] std::size_t unreadable(Entry& entry) const {
+    entry.index = 0;
+    entry.unreadable = true;
+    return lines_.size();
   }
 
   /// A value that has not begun may begin further down, with "(", after empty lines and comments.
@@ -135,7 +167,7 @@ class EntrySplitter {
   [[nodiscard]] std::optional<std::size_t> late_value(std::size_t next) const {
     std::size_t line = next;
     while (line < lines_.size() && holds_nothing(lines_[line])) ++line;
-    if (line < lines_.size() && trim_blanks(lines_[line]).starts_with('(')) return line;
+    if (line < lines_.size() && without_leading_space(lines_[line]).starts_with('(')) return line;
     return std::nullopt;
   }
 

@@ -17,15 +17,16 @@ struct Entry {
   /// A key whose value has not begun: a "(" line further down, past empty lines and comments,
   /// would be its value.
   bool awaits_value = false;
-  /// The entry opens a parenthesis or quote that nothing closes. No reader can use it or what
-  /// follows it, so it holds the rest of the file.
-  bool unclosed = false;
+  /// No reader of the file goes on past this entry: it is no "KEY = value", closes a parenthesis
+  /// that is not open, holds a control character, or opens a parenthesis or quote that nothing
+  /// closes. It holds the rest of the file.
+  bool unreadable = false;
 };
 
 /// Cuts a file into entries, following the rules of every reader of the file: an entry goes on
 /// while a parenthesis or quote is open, over lines that begin with a blank, and onto a "(" further
-/// down when its value has not begun. Only the last entry can be unclosed. Concatenating the texts
-/// gives the file back.
+/// down when its value has not begun. Only the last entry can be unreadable. Concatenating the
+/// texts gives the file back.
 [[nodiscard]] std::vector<Entry> split_entries(std::string_view file);
 
 }  // namespace vxe

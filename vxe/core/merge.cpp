@@ -44,11 +44,11 @@ std::string key_line(const VxeDoc& document, std::size_t index, std::string_view
 namespace {
 
 /// Whether the next entry that holds something begins with "(", so that it would be the value of
-/// a key before it that awaits one. Keys that the merge adds come before an unclosed last entry.
+/// a key before it that awaits one. Keys that the merge adds come before an unreadable last entry.
 bool begins_a_value(std::span<const Entry> rest, bool adds_keys) {
   const auto next =
       std::ranges::find_if(rest, [](const Entry& entry) { return !entry.holds_nothing; });
-  if (next == rest.end() || (next->unclosed && adds_keys)) return false;
+  if (next == rest.end() || (next->unreadable && adds_keys)) return false;
   return trim_blanks(next->text).starts_with('(');
 }
 
@@ -61,8 +61,8 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
   const std::string_view line_end = line_end_of(parts.body);
   const std::vector<Entry> entries = split_entries(parts.body);
   // What no reader can use stays last, behind the keys that the file lacked, so that they are read.
-  const bool has_unclosed = !entries.empty() && entries.back().unclosed;
-  const std::size_t kept_in_place = entries.size() - (has_unclosed ? 1 : 0);
+  const bool has_unreadable = !entries.empty() && entries.back().unreadable;
+  const std::size_t kept_in_place = entries.size() - (has_unreadable ? 1 : 0);
 
   std::string appended;
   for (std::size_t index = 1; index <= key_count; ++index) {
@@ -96,11 +96,11 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
     merged += merged.back() == '\r' ? "\n" : line_end;
   }
   merged += appended;
-  if (has_unclosed) {
-    const std::string_view unclosed = entries.back().text;
+  if (has_unreadable) {
+    const std::string_view unreadable = entries.back().text;
     // An empty line keeps an indented first line from going on with the last key.
-    if (!appended.empty() && is_blank(unclosed.front())) merged += line_end;
-    merged += unclosed;
+    if (!appended.empty() && is_blank(unreadable.front())) merged += line_end;
+    merged += unreadable;
   }
   return merged.append(parts.tail);
 }

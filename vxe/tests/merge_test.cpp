@@ -6,6 +6,7 @@
 
 #include "vxe/core/document.h"
 #include "vxe/core/values.h"
+#include "vxutil/parameters.h"
 
 namespace vxe {
 namespace {
@@ -34,7 +35,7 @@ TEST(Merge, ReplacesKnownKeysInPlaceAndKeepsEverythingElse) {
       "\n"
       "trace_level_client = admin   # louder\n"
       "SQLNET.EXPIRE_TIME = 10\n"
-      "not an entry at all\n"
+      "  goes on over a second line\n"
       "LOG_FILE_CLIENT = old.log\n";
   VxeDoc document = read_unchanged(file);
   document.trace_level = "USER";
@@ -46,7 +47,7 @@ TEST(Merge, ReplacesKnownKeysInPlaceAndKeepsEverythingElse) {
             "\n"
             "TRACE_LEVEL_CLIENT = USER\n"
             "SQLNET.EXPIRE_TIME = 10\n"
-            "not an entry at all\n"
+            "  goes on over a second line\n"
             "LOG_FILE_CLIENT = old.log\n" +
                 std::string(all_booleans_appended) +
                 "TARVIX.CRYPTO_SEED  = s33d\n"
@@ -94,18 +95,20 @@ TEST(Merge, ReplacesAValueWithTheLinesThatItGoesOnOver) {
 }
 
 TEST(Merge, KeepsAClearedKeyWhenDroppingItWouldChangeTheEntryBeforeIt) {
-  // Without the second line, the third would be the value of the first.
-  const std::string file =
+  // Without the TRACE_LEVEL_CLIENT line, the "(" line, where every reader now stops, would be the
+  // value of sales.
+  const std::string entries =
       "sales =\n"
       "TRACE_LEVEL_CLIENT = ADMIN\n"
       "\n"
-      "(DESCRIPTION = (ADDRESS = (PROTOCOL = tcp)))\n" +
-      std::string(all_booleans_appended);
+      "(DESCRIPTION = (ADDRESS = (PROTOCOL = tcp)))\n";
+  const std::string file = std::string(all_booleans_appended) + entries;
   VxeDoc document = read_unchanged(file);
   document.trace_level.clear();
   EXPECT_EQ(merge_file(file, document), file);
 
-  const std::string apart = "sales = x\n" + file.substr(file.find('\n') + 1);
+  const std::string apart =
+      std::string(all_booleans_appended) + "sales = x\n" + entries.substr(entries.find('\n') + 1);
   EXPECT_EQ(merge_file(apart, document).find("TRACE_LEVEL_CLIENT"), std::string::npos);
 }
 
@@ -145,6 +148,30 @@ TEST(Merge, PutsTheKeysThatItAddsBeforeAnEntryThatIsNeverClosed) {
                 "\n"
                 "  broken = (a\n"
                 "LOG_FILE_CLIENT = unread\n");
+}
+
+TEST(Merge, AddsKeysWhereTheClientStillReadsThem) {
+  // No reader of the file goes on past a syntax error, so what stands behind one is not in force.
+  const std::string broken_lines[] = {
+      "no sign\n",      "(A=1)\n",     "TWO WORDS = 1\n",          "k = (A=1))\n",
+      "k = (A=(B=1)\n", "k = 'open\n", std::string("k = \0\n", 6), "\177ELF\2\1\1\n",
+  };
+  for (const std::string& broken : broken_lines) {
+    const std::string tail = broken + "TRACE_LEVEL_CLIENT = ADMIN\n";
+    const std::string file = "LOG_FILE_CLIENT = x\n" + tail;
+    VxeDoc document = read_unchanged(file);
+    EXPECT_EQ(document.trace_level, "") << broken;
+    document.naming_path.edited = {"ZNAMES"};
+
+    const std::string merged = merge_file(file, document);
+    EXPECT_EQ(merged, "LOG_FILE_CLIENT = x\n" + std::string(all_booleans_appended) +
+                          "NAMES.DIRECTORY_PATH = (ZNAMES)\n" + tail)
+        << broken;
+    vxutil::ParameterTable table;
+    (void)table.read(merged, "tarvix.zlk");
+    EXPECT_EQ(vxutil_param_get_value(table, "NAMES.DIRECTORY_PATH").value_or(""), "ZNAMES")
+        << broken;
+  }
 }
 
 TEST(Merge, WritesTheFilesOwnLineEnds) {

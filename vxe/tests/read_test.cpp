@@ -32,7 +32,8 @@ TEST(Reading, FindsAKeyHoweverItIsSpaced) {
   for (const char* line :
        {"LOG_FILE_CLIENT = client.log", "log_file_client=client.log",
         "   Log_File_Client   =   client.log   more words", "LOG_FILE_CLIENT\t=\tclient.log\r\n",
-        "LOG_FILE_CLIENT = client.log # why"}) {
+        "LOG_FILE_CLIENT = client.log # why", "\v\f LOG_FILE_CLIENT = client.log",
+        "\r\f# note\nLOG_FILE_CLIENT = client.log"}) {
     EXPECT_EQ(read(line).log_file, "client.log") << line;
   }
 }

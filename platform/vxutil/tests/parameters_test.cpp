@@ -57,8 +57,8 @@ TEST(ParameterFile, ReadsListsBooleansAndNumbers) {
 
 TEST(ParameterFile, AnErrorNamesItsLineAndKeepsWhatCameBefore) {
   const std::pair<std::string, int> cases[] = {
-      {"no sign\n", 421},   {"(A=1)\n", 421},       {"k = (A=(B=1)\n", 422},  {"k = (A=1))\n", 422},
-      {"k = 'open\n", 423}, {{"k = \0\n", 6}, 424}, {"\177ELF\2\1\1\n", 424},
+      {"no sign\n", 421},   {"(A=1)\n", 421},     {"k = (A=(B=1)\n", 422}, {"k = (A=1))\n", 422},
+      {"k = a) (b\n", 422}, {"k = 'open\n", 423}, {{"k = \0\n", 6}, 424},  {"\177ELF\2\1\1\n", 424},
   };
   for (const auto& [line, number] : cases) {
     ParameterTable table;

@@ -21,12 +21,7 @@ using Bytes = std::span<const std::uint8_t>;
 /// Reads bytes that come from outside. A read beyond the end gives nothing and moves nothing.
 class ByteCursor {
  public:
-  ByteCursor() = default;
   explicit ByteCursor(Bytes bytes) noexcept : rest_(bytes) {}
-
-  [[nodiscard]] Bytes rest() const noexcept { return rest_; }
-  [[nodiscard]] std::size_t remaining() const noexcept { return rest_.size(); }
-  [[nodiscard]] bool at_end() const noexcept { return rest_.empty(); }
 
   [[nodiscard]] std::optional<Bytes> take(std::size_t count) noexcept {
     if (count > rest_.size()) return std::nullopt;
@@ -34,8 +29,6 @@ class ByteCursor {
     rest_ = rest_.subspan(count);
     return taken;
   }
-  [[nodiscard]] bool skip(std::size_t count) noexcept { return take(count).has_value(); }
-
   [[nodiscard]] std::optional<std::uint8_t> byte() noexcept { return big_endian<std::uint8_t>(); }
 
   template <class Unsigned>
