@@ -32,6 +32,12 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
+bool adapter_present(const nnf_table_row& row) {
+  if (row.boot != nullptr) return true;
+  const std::optional<std::string> path = library_path(row.library_base ? row.library_base : "");
+  return path && exists(*path);
+}
+
 bool load_adapter_library(vxutil_global_context& context, const nnf_table_row& row,
                           nnf_adapter& adapter, std::optional<sys::Module>& library) {
   if (row.boot != nullptr) return true;

@@ -18,6 +18,8 @@ extern "C" const std::uint16_t _NNFGTENT = 2;
 
 namespace nnf {
 
+bool adapter_present(const nnf_table_row& row) { return row.boot != nullptr; }
+
 bool load_adapter_library(vxutil_global_context& /*context*/, const nnf_table_row& row,
                           nnf_adapter& /*adapter*/, std::optional<sys::Module>& /*library*/) {
   return row.boot != nullptr;

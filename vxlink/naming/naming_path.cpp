@@ -76,6 +76,7 @@ int find_adapter(vxutil_global_context& context, nnf_global& global, std::string
   }
   for (nnf_adapter& candidate : global.adapters) {
     if (same_name(name_of(candidate), name)) {
+      if (!ready(context, global, candidate)) break;
       *adapter = &candidate;
       return 0;
     }
@@ -129,6 +130,7 @@ int walk_read_path(vxutil_global_context& context, char* name, std::uint16_t nam
   trace(Level::detail, "Going though read path adapters\n");
   int last_failure = nnc_error::not_found;
   for (nnf_adapter* adapter : *global->read_path) {
+    if (!ready(context, *global, *adapter)) continue;
     trace(Level::detail, "Switching to %s adapter\n", adapter->entry->name);
     context.errors.clear();  // one adapter's failure does not stay when the next one is asked
     global->current = adapter;

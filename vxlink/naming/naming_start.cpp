@@ -26,23 +26,36 @@ bool registered(vxutil_global_context& context, int facility, const char* name) 
   return false;
 }
 
+void trace_unusable(vxutil_global_context& context, const nnf_table_row& row) {
+  const TraceScope trace(context, "nnfgiinit", vxutil::Marks::none);
+  trace(Level::failure, "Cannot initialize %s naming adapter.\n", row.name);
+  trace(Level::failure, "Library %s does not exist or is invalid.\n", row.library_base);
+}
+
+std::uint32_t bit_of(const nnf_global& global, const nnf_adapter& adapter) {
+  return std::uint32_t{1} << (&adapter - global.adapters.data());
+}
+
+// Boots the linked adapters; one whose library is there waits to be loaded (see `ready`).
 void boot_adapters(vxutil_global_context& context, nnf_global& global) {
+  static_assert(sizeof(global.unloaded) * 8 >= 3, "a bit for each row of the table");
   for (std::uint16_t row_index = 0; row_index < _NNFGTENT; ++row_index) {
     const nnf_table_row& row = _NNFGTABLE[row_index];
+    if (!adapter_present(row)) {
+      trace_unusable(context, row);
+      continue;
+    }
     nnf_adapter adapter{};
     adapter.entry = &row;
     adapter.name_length = static_cast<std::uint16_t>(std::strlen(row.name));
     adapter.boot = row.boot;
-    std::optional<sys::Module>& library = global.libraries.emplace_back();
-    if (!load_adapter_library(context, row, adapter, library)) {
-      const TraceScope trace(context, "nnfgiinit", vxutil::Marks::none);
-      trace(Level::failure, "Cannot initialize %s naming adapter.\n", row.name);
-      trace(Level::failure, "Library %s does not exist or is invalid.\n", row.library_base);
-      global.libraries.pop_back();
-      continue;
+    global.libraries.emplace_back();
+    nnf_adapter& added = global.adapters.emplace_back(adapter);
+    if (added.boot == nullptr) {
+      global.unloaded |= bit_of(global, added);
+    } else {
+      (void)added.boot(&context, &added);
     }
-    nnf_adapter& booted = global.adapters.emplace_back(adapter);
-    (void)booted.boot(&context, &booted);
   }
 }
 
@@ -82,6 +95,9 @@ int start(vxutil_global_context& context, nnf_global** out) {
 
   for (nnf_adapter& adapter : global->adapters) adapter.names_client = global->names_client;
   global->current = global->adapters.empty() ? nullptr : global->adapters.data();
+  if (global->current != nullptr && !ready(context, *global, *global->current)) {
+    global->current = nullptr;
+  }
   global->marker = nnf_global::valid;
   *out = global.get();
   context.naming = std::move(global);
@@ -89,6 +105,20 @@ int start(vxutil_global_context& context, nnf_global** out) {
 }
 
 }  // namespace
+
+bool ready(vxutil_global_context& context, nnf_global& global, nnf_adapter& adapter) {
+  const std::uint32_t bit = bit_of(global, adapter);
+  if ((global.unloaded & bit) == 0) return (global.unusable & bit) == 0;
+  global.unloaded &= ~bit;
+  auto& library = global.libraries[static_cast<std::size_t>(&adapter - global.adapters.data())];
+  if (!load_adapter_library(context, *adapter.entry, adapter, library)) {
+    global.unusable |= bit;
+    trace_unusable(context, *adapter.entry);
+    return false;
+  }
+  (void)adapter.boot(&context, &adapter);
+  return true;
+}
 
 int get_global(vxutil_global_context* context, nnf_global** out) {
   if (context == nullptr) return no_context_result;
@@ -128,7 +158,9 @@ extern "C" int _NNFSGAN_GET_ADAPTER_NO(vxutil_global_context* context, std::uint
   *count = 0;
   nnf_global* global = nullptr;
   if (nnf::get_global(context, &global) != 0) return nnf::no_context_result;
-  *count = static_cast<std::uint16_t>(global->adapters.size());
+  for (nnf_adapter& adapter : global->adapters) {
+    if (nnf::ready(*context, *global, adapter)) ++*count;
+  }
   return 0;
 }
 
@@ -136,8 +168,11 @@ extern "C" int _NNFSGIS_GET_INSTALLED_SERVICE(vxutil_global_context* context,
                                               nnf_service_name* services) {
   nnf_global* global = nullptr;
   if (nnf::get_global(context, &global) != 0) return nnf::no_context_result;
-  for (std::size_t index = 0; index < global->adapters.size(); ++index) {
-    services[index] = {global->adapters[index].entry->name, global->adapters[index].name_length};
+  std::size_t listed = 0;
+  for (nnf_adapter& adapter : global->adapters) {
+    if (nnf::ready(*context, *global, adapter)) {
+      services[listed++] = {adapter.entry->name, adapter.name_length};
+    }
   }
   return 0;
 }

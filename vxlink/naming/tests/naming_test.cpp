@@ -347,6 +347,33 @@ TEST_F(Naming, FreesTheLibrariesAtTeardown) {
   EXPECT_FALSE(loaded("naming_test_adapter"));
 }
 
+TEST_F(Naming, LoadsAnAdapterLibraryOnlyWhenALookupComesToItsAdapter) {
+  // Loading a library costs more than a lookup in a names file, and a connect's framework lives
+  // for one lookup; the default path asks the adapter of the library last.
+  install_adapter(TEST_ADAPTER);
+  use_parameters(no_names_server() + "TRACE_LEVEL_CLIENT = 6\n");
+  ::setenv("NAMING_TEST_ANSWERS", "a:(DESCRIPTION=(A=1))", 1);
+  home_.add_name("sales", sales);
+
+  EXPECT_EQ(resolve("sales").address, sales);
+  EXPECT_FALSE(loaded("naming_test_adapter"));
+  EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+
+  const Resolved orders = resolve("orders");  // neither the names files nor a names server know it
+  EXPECT_EQ(orders.result, 0);
+  EXPECT_EQ(orders.address, "(DESCRIPTION=(A=1))");
+  EXPECT_EQ(service(), "NOVELL");
+  EXPECT_TRUE(loaded("naming_test_adapter"));
+  EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+
+  // A library that cannot be used is left out when the lookup comes to it, as if it were absent.
+  std::filesystem::remove(home_.path("lib/libvxnds.so"));
+  install_adapter(NO_BOOT_ADAPTER);
+  EXPECT_NE(resolve("orders").result, 0);
+  EXPECT_THAT(home_.trace(), HasSubstr("Cannot initialize NOVELL naming adapter."));
+  EXPECT_EQ(resolve("sales").address, sales);
+}
+
 TEST_F(Naming, SurvivesEachAllocationThatFails) {
   install_adapter(TEST_ADAPTER);
   use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES, NOVELL)\n");
