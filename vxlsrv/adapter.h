@@ -9,11 +9,12 @@
 
 // The adapter's own records, and the table of the operations that differ from system to system.
 
-/// The named-pipe path's part of a connection.
+/// The named-pipe path's part of a connection. Its operations trace to the context of the handle
+/// that each call comes through, so that a connection whose calls come from threads of their own
+/// traces nothing there.
 struct vxlsrv_pipe_area {
-  int read_handle;                 ///< the pipe's descriptor
-  int write_handle;                ///< the same descriptor
-  vxutil_global_context* context;  ///< for the traces of the data operations
+  int read_handle;   ///< the pipe's descriptor
+  int write_handle;  ///< the same descriptor
 };
 
 struct vxlsrv_connection {
@@ -31,16 +32,17 @@ namespace vxlsrv {
 inline constexpr std::uint16_t kind_nothing_now = 5;
 
 /// The operations that differ between systems. Each gives 0 or -1; those that report a number put
-/// it into the error record.
+/// it into the error record. `context` is that of the handle of the call, null to trace nothing.
 struct OsOps {
   using Connect = int (*)(vxxport_connection* handle, vxxport_address* address,
                           vxlsrv_connection* connection, vxxport_error& error);
   using Spawned = int (*)(vxxport_connection* handle, vxxport_address* address,
                           vxlsrv_connection* connection, vxxport_error& error,
                           std::uint16_t* spawn);
-  using Disconnect = int (*)(vxlsrv_connection* connection, vxxport_error& error);
-  using Transfer = int (*)(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                           std::uint16_t* length);
+  using Disconnect = int (*)(vxutil_global_context* context, vxlsrv_connection* connection,
+                             vxxport_error& error);
+  using Transfer = int (*)(vxutil_global_context* context, vxlsrv_connection* connection,
+                           vxxport_error& error, char* buffer, std::uint16_t* length);
   using MoreData = int (*)(vxutil_global_context* context, vxlsrv_connection* connection,
                            vxxport_error& error, std::uint16_t* answer);
 

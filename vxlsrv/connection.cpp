@@ -112,7 +112,7 @@ int disconnect(vxxport_connection* handle) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr) return 0;
   const TraceScope trace(handle->context, "vxlsrvdisc");
-  (void)os_ops().disconnect(connection, *handle->error);
+  (void)os_ops().disconnect(handle->context, connection, *handle->error);
   vxutil_adapter_release(handle->context, &connection->first_copy.spawn);
   vxutil_free(connection);
   handle->adapter_connection = nullptr;
@@ -126,7 +126,7 @@ int transfer(vxxport_connection* handle, const char* label, OsOps::Transfer oper
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr || handle->error == nullptr || length == nullptr) return -1;
   const TraceScope trace(handle->context, label);
-  return operation(connection, *handle->error, buffer, length);
+  return operation(handle->context, connection, *handle->error, buffer, length);
 }
 
 }  // namespace
