@@ -17,6 +17,10 @@ struct vxlsrv_pipe_area {
   int write_handle;  ///< the same descriptor
 };
 
+namespace vxlsrv {
+struct OsOps;
+}
+
 struct vxlsrv_connection {
   std::uint16_t mode;           ///< vxlsrv_non_blocking; nothing in the adapter reads it
   vxxport_address first_copy;   ///< its spawn word holds this process's id
@@ -24,6 +28,9 @@ struct vxlsrv_connection {
   vxlsrv_op_vector vector;      ///< the copy that connect hands back
   vxlsrv_pipe_area pipe;
   vxbrg95_channel channel;
+  /// The operations of the system that the connection was opened on, whatever a later entry
+  /// chooses for later connections.
+  const vxlsrv::OsOps* os;
 };
 
 namespace vxlsrv {
@@ -59,7 +66,8 @@ struct OsOps {
 /// The vector that the entry and every connection hand out.
 extern const vxlsrv_op_vector op_vector;
 
-/// The operations of the system that the latest entry chose from ZELKOR_SYSTEM.
+/// The operations of the system that the latest entry chose from ZELKOR_SYSTEM, which a connect
+/// takes for its connection.
 [[nodiscard]] const OsOps& os_ops();
 
 enum class OsKind { nt = 1, win95 = 2, other = 3 };

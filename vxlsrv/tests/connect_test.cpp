@@ -53,6 +53,23 @@ TEST_P(LocalConnect, FailsForAServerThatCannotStart) {
   EXPECT_TRUE(test::child_processes().empty());
 }
 
+// The entry chooses the system's operations again at every kvq open; a connection that is open
+// already goes on with those it was opened with.
+TEST_P(LocalConnect, KeepsItsPathWhenALaterOpenChoosesAnother) {
+  test::Connection connection;
+  ASSERT_EQ(connection.connect(echo_service), 0);
+  {
+    const test::ChosenSystem without_servers{"3.1"};
+    test::Connection failing;
+    EXPECT_NE(failing.connect(echo_service), 0);
+  }
+  EXPECT_EQ(connection.exchange("still there"), "still there");
+  const std::string large(20000, 'y');
+  EXPECT_EQ(connection.exchange(large), large);
+  EXPECT_EQ(connection.disconnect(), 0);
+  EXPECT_TRUE(test::eventually([] { return test::child_processes().empty(); }));
+}
+
 struct HeardCase {
   const char* system;
   int adapter_number;        // what the adapter gives for a server program that does not exist
