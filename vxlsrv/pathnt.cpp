@@ -1,10 +1,9 @@
 // The named-pipe path: the bridge starts the server, which makes a pipe named after its ids; the
 // adapter opens it, with pauses, and reads and writes it itself.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "system/module.h"
 #include "system/pipe.h"
@@ -45,7 +44,7 @@ bool binding_text(const vxutil_nv_binding* binding, std::string& text) {
 /// Waits `pause`, or less when the server has ended: true when it still runs.
 bool pause_while_running(const std::optional<sys::Process>& server, milliseconds pause) {
   if (!server) {
-    ::usleep(static_cast<useconds_t>(pause.count() * 1000));
+    std::this_thread::sleep_for(pause);
     return true;
   }
   return sys::wait_until_readable(server->descriptor(), sys::Deadline::after(pause)) !=
@@ -177,7 +176,7 @@ int disconnect(vxutil_global_context* context, vxlsrv_connection* connection,
   vxlsrv_pipe_area& pipe = connection->pipe;
   const TraceScope trace(context, "svxlsrvdisc", vxutil::Marks::none);
   trace(Level::notable, "Closing pipe %d\n", pipe.read_handle);
-  if (pipe.read_handle >= 0) ::close(pipe.read_handle);
+  const sys::Descriptor closed(pipe.read_handle);
   pipe.read_handle = pipe.write_handle = -1;
   return 0;
 }
