@@ -73,7 +73,7 @@ int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& f
 // area costs one read however its frames are cut.
 int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   const std::size_t had = buffered();
-  std::memmove(buffer_.data(), buffer_.data() + begin_, had);
+  if (had > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, had);
   begin_ = 0;
   end_ = had;
   const auto landing = into.first(std::min(into.size(), buffer_.size() - header_size));
@@ -98,6 +98,10 @@ int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into,
   const auto beyond = landing.subspan(frame.stored, landed - frame.stored);
   const std::size_t header_left = buffered();
   const std::size_t front = header_left + beyond.size();
+  if (front + spilled == 0) {  // one whole data frame, as most exchanges are
+    begin_ = end_ = 0;
+    return 0;
+  }
   const std::size_t start = front <= spill_at ? spill_at - front : 0;
   if (front > spill_at) std::memmove(buffer_.data() + front, buffer_.data() + spill_at, spilled);
   std::memmove(buffer_.data() + start, buffer_.data() + begin_, header_left);
@@ -110,7 +114,7 @@ int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into,
 int FrameReader::next_header(ByteSource& source) {
   while (buffered() < header_size) {
     if (begin_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, buffered());
+      if (begin_ < end_) std::memmove(buffer_.data(), buffer_.data() + begin_, buffered());
       end_ -= begin_;
       begin_ = 0;
     }

@@ -27,10 +27,8 @@ LineFailure failure_of_send(int system_error) {
 }  // namespace
 
 long SocketSource::read_scattered(std::span<const std::span<std::uint8_t>> areas) {
-  std::array<iovec, max_areas> parts{};
-  msghdr message{};
-  message.msg_iov = parts.data();
-  message.msg_iovlen = sys::gather(areas, parts);
+  std::array<iovec, max_areas> list;  // as far as gather fills it
+  const auto parts = std::span(list).first(sys::gather(areas, list));
   for (;;) {
     if (!deadline_.is_never()) {
       switch (sys::wait_until_readable(descriptor_, deadline_)) {
@@ -40,7 +38,7 @@ long SocketSource::read_scattered(std::span<const std::span<std::uint8_t>> areas
         case sys::Waited::failed: system_error = errno; return -error::transport_failed;
       }
     }
-    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
+    const long count = sys::receive_parts(descriptor_, parts);
     if (count >= 0) return count;
     if (errno == EINTR) {
       if (sys::interrupt_requested()) return -error::interrupted;
@@ -64,10 +62,7 @@ Line::Line(vxutil_global_context* context, vxxport::Channel channel, std::uint16
 LineFailure Line::write_all(std::span<iovec> parts) {
   bool started = false;
   while (!parts.empty()) {
-    msghdr message{};
-    message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
-    const ssize_t sent = ::sendmsg(descriptor(), &message, MSG_NOSIGNAL);
+    const long sent = sys::send_parts(descriptor(), parts);
     if (sent < 0) {
       // Once part of a frame is out, the rest must follow, or the line would be garbled.
       if (errno == EINTR && (started || !sys::interrupt_requested())) continue;
