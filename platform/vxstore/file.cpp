@@ -37,17 +37,62 @@ Statement prepare(sqlite3* database, const char* sql) {
   return Statement(statement);
 }
 
+bool execute(sqlite3* database, const char* sql) {
+  return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 std::string failure(const std::string& path, sqlite3* database) {
   return path + ": " + (database == nullptr ? "cannot be opened" : sqlite3_errmsg(database));
 }
 
-// The format mark, or nothing when the file is no model.
+// Read and write, though a load writes nothing: only a connection that may write rolls back what
+// a save that was cut short left in the journal, and so finds the last saved model whole. A file
+// that its owner protected from writing is opened for reading.
+Database open_existing(const std::string& path, std::string& reason) {
+  sqlite3* opened = nullptr;
+  const int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+  Database database(opened);
+  if (status == SQLITE_OK) return database;
+  reason = failure(path, opened);
+  return nullptr;
+}
+
+// What a file holds, judged by its format mark.
+enum class Mark { model, empty, other, failed };
+
 std::optional<std::int64_t> setting(sqlite3* database, const char* key) {
   const auto statement = prepare(database, "SELECT value FROM model WHERE key = ?");
   if (!statement) return std::nullopt;
   sqlite3_bind_text(statement.get(), 1, key, -1, SQLITE_STATIC);
   if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
   return sqlite3_column_int64(statement.get(), 0);
+}
+
+Mark mark_of(sqlite3* database) {
+  if (setting(database, "format") == file_format) return Mark::model;
+  switch (sqlite3_errcode(database)) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+    case SQLITE_NOTADB: return Mark::other;
+    case SQLITE_ERROR: break;  // no such table
+    default: return Mark::failed;
+  }
+  // A file without any table is empty, as a first save that was cut short leaves it.
+  const auto statement = prepare(database, "SELECT count(*) FROM sqlite_master");
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return Mark::failed;
+  return sqlite3_column_int64(statement.get(), 0) == 0 ? Mark::empty : Mark::other;
+}
+
+// 0 for a model or an empty file; otherwise why the file is refused.
+int refusal(const std::string& path, sqlite3* database, Mark mark, std::string& reason) {
+  switch (mark) {
+    case Mark::model:
+    case Mark::empty: return 0;
+    case Mark::other: reason = path + " is not a network model; it was left as it was"; break;
+    case Mark::failed: reason = failure(path, database); return VXSTORE_FILE_FAILED;
+  }
+  return VXSTORE_NOT_A_STORE;
 }
 
 Value value_of_row(sqlite3_stmt* row) {
@@ -76,8 +121,33 @@ std::string blob_of(const std::vector<std::int32_t>& ids) {
   return blob;
 }
 
-bool execute(sqlite3* database, const char* sql) {
-  return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+// The rows of a model's file as they are, checked afterwards as a whole. 0, or VXSTORE_DAMAGED
+// with the reason.
+int read_rows(sqlite3* database, SavedModel& saved, std::string& reason) {
+  saved.version = setting(database, "version");
+  saved.next_id = setting(database, "next_id");
+  const auto objects = prepare(database, "SELECT id, class FROM objects ORDER BY id");
+  const auto values = prepare(
+      database,
+      "SELECT object, attribute, type, number, text, ids FROM object_values ORDER BY object");
+  if (!objects || !values) {
+    reason = sqlite3_errmsg(database);
+    return VXSTORE_DAMAGED;
+  }
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(objects.get())) == SQLITE_ROW) {
+    saved.objects.push_back(
+        {sqlite3_column_int64(objects.get(), 0), sqlite3_column_int64(objects.get(), 1)});
+  }
+  if (step == SQLITE_DONE) {
+    while ((step = sqlite3_step(values.get())) == SQLITE_ROW) {
+      saved.values.push_back({sqlite3_column_int64(values.get(), 0),
+                              sqlite3_column_int64(values.get(), 1), value_of_row(values.get())});
+    }
+  }
+  if (step == SQLITE_DONE) return 0;
+  reason = sqlite3_errmsg(database);
+  return VXSTORE_DAMAGED;
 }
 
 bool write_setting(sqlite3* database, const char* key, std::int64_t value) {
@@ -131,55 +201,36 @@ bool make_private(const std::string& path) {
 }  // namespace
 
 int load(const std::string& path, Model& model, std::string& reason) {
-  sqlite3* opened = nullptr;
-  const int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-  const Database database(opened);
-  if (status != SQLITE_OK) {
-    reason = failure(path, opened);
+  const Database database = open_existing(path, reason);
+  if (!database) return VXSTORE_FILE_FAILED;
+  // One read transaction, so that every row comes from the same save.
+  if (!execute(database.get(), "BEGIN")) {
+    reason = failure(path, database.get());
     return VXSTORE_FILE_FAILED;
   }
-  if (setting(opened, "format") != file_format) {
-    reason = path + " is not a network model; it was left as it was";
-    return VXSTORE_NOT_A_STORE;
+  const Mark mark = mark_of(database.get());
+  if (const int status = refusal(path, database.get(), mark, reason); status != 0) return status;
+  if (mark == Mark::empty) {
+    model = Model();
+    return 0;
   }
-  Model restored{Model::Empty{}};
-  restored.version = static_cast<std::uint32_t>(setting(opened, "version").value_or(0));
-  restored.next_id =
-      static_cast<std::int32_t>(setting(opened, "next_id").value_or(vxstore_first_user_id));
-
-  const auto objects = prepare(opened, "SELECT id, class FROM objects ORDER BY id");
-  const auto values = prepare(
-      opened,
-      "SELECT object, attribute, type, number, text, ids FROM object_values ORDER BY object");
-  if (!objects || !values) {
-    reason = path + " is not a network model: " + sqlite3_errmsg(opened);
-    return VXSTORE_NOT_A_STORE;
+  SavedModel saved;
+  std::string fault;
+  if (read_rows(database.get(), saved, fault) != 0 || !restore(std::move(saved), model, fault)) {
+    reason = path + " is a damaged network model: " + fault;
+    return VXSTORE_DAMAGED;
   }
-  while (sqlite3_step(objects.get()) == SQLITE_ROW) {
-    const auto id = static_cast<std::int32_t>(sqlite3_column_int64(objects.get(), 0));
-    if (!restored.create(static_cast<std::int16_t>(sqlite3_column_int(objects.get(), 1)), id)) {
-      reason = path + " holds an object of an unknown class";
-      return VXSTORE_NOT_A_STORE;
-    }
-  }
-  while (sqlite3_step(values.get()) == SQLITE_ROW) {
-    const auto id = static_cast<std::int32_t>(sqlite3_column_int64(values.get(), 0));
-    if (restored.find(id) == nullptr) continue;
-    restored.restore(id, static_cast<std::int16_t>(sqlite3_column_int(values.get(), 1)),
-                     value_of_row(values.get()));
-  }
-  model = std::move(restored);
   return 0;
 }
 
 int save(const std::string& path, const Model& model, std::string& reason) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && status.st_size > 0) {
-    Model existing{Model::Empty{}};
-    std::string why;
-    if (load(path, existing, why) == VXSTORE_NOT_A_STORE) {
-      reason = why;
-      return VXSTORE_NOT_A_STORE;
+    const Database database = open_existing(path, reason);
+    if (!database) return VXSTORE_FILE_FAILED;
+    if (const int refused = refusal(path, database.get(), mark_of(database.get()), reason);
+        refused != 0) {
+      return refused;
     }
   }
   if (!make_private(path)) {

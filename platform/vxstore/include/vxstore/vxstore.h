@@ -43,7 +43,8 @@ enum {
   VXSTORE_NO_MEMORY = 10107,
   VXSTORE_NO_CLASS = 10108,    /**< there is no class of that id */
   VXSTORE_NOT_A_STORE = 10110, /**< the file is not a network model */
-  VXSTORE_FILE_FAILED = 10111  /**< the file cannot be read or written */
+  VXSTORE_FILE_FAILED = 10111, /**< the file cannot be read or written */
+  VXSTORE_DAMAGED = 10112      /**< the file is a network model that does not hold together */
 };
 
 /** One value. Zero it before a read; a read that finds nothing leaves it so. What a read or
