@@ -321,6 +321,9 @@ extern "C" void _VXOBJCHCN(void* host, vxstore_handle store) try {
       (void)row->t(host, store, version, row->class_id, id);
     }
   }
+  // The model now is of this version: a save keeps that, and the next start converts nothing.
+  if (version < vxstore_current_version) vxstore_set_version(store, vxstore_current_version);
 } catch (const std::bad_alloc&) {
-  // converted as far as memory allowed; the next start converts the rest
+  // converted as far as memory allowed, and still of the old version: the next start converts
+  // again
 }

@@ -237,7 +237,48 @@ TEST(ClassApi, ConvertsTheDataOfOlderVersions) {
   EXPECT_EQ(net.ids(alias, 2165), std::vector<Id>{database});
   EXPECT_EQ(net.number(alias, 2163), 2048);
   EXPECT_FALSE(net.exists(link));
-  EXPECT_TRUE(net.exists(default_zone)) << "predefined objects stay as they are";
+}
+
+TEST(ClassApi, NeverConvertsAPredefinedObject) {
+  Network net;
+  const Id sales = net.make_zone("sales", root_zone);
+  net.set_ids(5, 2121, {default_zone, sales});  // the region lists both zones: their 1114 is {5}
+  vxstore_set_version(net.store(), 0x01000000);
+
+  _VXOBJCHCN(nullptr, net.store());
+
+  EXPECT_EQ(net.ids(sales, 1114), std::vector<Id>{}) << "a zone of the user's is converted";
+  EXPECT_EQ(net.ids(default_zone, 1114), std::vector<Id>{5}) << "the predefined zone is not";
+}
+
+TEST(ClassApi, ConvertsAModelOnceAndKeepsWhatTheUserChangedAfterwards) {
+  Network net;
+  const Id east = net.make_zone("east", root_zone);
+  const Id community = net.make_community("west", east);
+  vxstore_set_version(net.store(), 0x01000000);
+  _VXOBJCHCN(nullptr, net.store());
+  ASSERT_EQ(net.id(community, zone), default_zone);
+  EXPECT_EQ(_NMOGVN_GET_VERS_NUM(net.store()), uint32_t{vxstore_current_version});
+
+  net.set_id(community, zone, east);  // the user moves it back, and adds a link
+  const Id link = _NMONIN(net.store(), 38);
+  ASSERT_EQ(vxstore_save(net.store(), nullptr, 0), 0);
+  vxstore_handle reopened = nullptr;
+  ASSERT_EQ(vxstore_open(net.context(), net.path().c_str(), &reopened, nullptr, 0), 0);
+  _VXOBJCHCN(nullptr, reopened);
+
+  vxstore_value value{};
+  EXPECT_EQ(_NMOGIVN(reopened, 0, zone, community, &value), 0);
+  EXPECT_EQ(value.value.number, east) << "the next start converts nothing";
+  EXPECT_EQ(_NMOGIC(reopened, link), 38);
+  vxstore_close(reopened);
+}
+
+TEST(ClassApi, KeepsTheVersionOfANewerModel) {
+  Network net;
+  vxstore_set_version(net.store(), 0x7F000000);
+  _VXOBJCHCN(nullptr, net.store());
+  EXPECT_EQ(_NMOGVN_GET_VERS_NUM(net.store()), 0x7F000000u);
 }
 
 }  // namespace

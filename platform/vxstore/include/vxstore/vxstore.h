@@ -146,8 +146,9 @@ int vxstore_open(vxutil_global_context* context, const char* path, vxstore_handl
  * the old model or the new one. */
 int vxstore_save(vxstore_handle store, char* text, size_t text_size);
 
-/** The version that the data was written by; a new model has the current one. Set by a host that
- * imports older data, before it converts the model. */
+/** The version that the data is of; a new model has the current one. Set by a host that imports
+ * older data; the class library's conversion sets the current one when it has converted the
+ * model, so a save records that and the model is converted once. */
 void vxstore_set_version(vxstore_handle store, uint32_t version);
 
 /** Ends the store without saving. Accepts null. */
