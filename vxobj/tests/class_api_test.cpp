@@ -239,6 +239,18 @@ TEST(ClassApi, ConvertsTheDataOfOlderVersions) {
   EXPECT_FALSE(net.exists(link));
 }
 
+TEST(ClassApi, ThePredefinedObjectsFormAValidModel) {
+  Network net;
+  for (Id id = 1; id < vxstore_first_user_id; ++id) {
+    if (!net.exists(id)) continue;
+    const std::string name = net.text(id, full_name);
+    int16_t at_fault = -1;
+    EXPECT_EQ(net.validate(id, -1, VXOBJ_STRICT, vxstore_none_id, &at_fault), 0)
+        << id << " " << name << ": attribute " << at_fault;
+    EXPECT_EQ(net.text(id, full_name), name) << "validation keeps the name";
+  }
+}
+
 TEST(ClassApi, NeverConvertsAPredefinedObject) {
   Network net;
   const Id sales = net.make_zone("sales", root_zone);

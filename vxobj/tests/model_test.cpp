@@ -59,6 +59,9 @@ TEST(Model, DeletingAZoneTakesWhatItHoldsAndLeavesNoReferenceBehind) {
     EXPECT_FALSE(net.exists(gone)) << gone << " " << net.text(gone, full_name);
   }
   EXPECT_TRUE(net.exists(kept));
+  EXPECT_EQ(followed.updated, std::vector<Id>{5}) << "what goes with its node is not renamed";
+  EXPECT_EQ(followed.invalid, std::vector<Id>{}) << "the predefined region keeps its zone";
+  EXPECT_EQ(_NMUVFINV_FINDINVALIDOBJECT(net.store(), 5, 35), 0);
   const auto zones = net.ids(5, 2121);
   EXPECT_EQ(std::count(zones.begin(), zones.end(), east), 0);
   EXPECT_EQ(net.ids(default_zone, 1112).size(), 0u);
