@@ -136,6 +136,24 @@ TEST(AliasAndLink, CheckTargetsAndNamesOfTheirOwner) {
   EXPECT_EQ(net.validate(alpha, simple_name, 0, owner), 0) << "links of other owners may match";
 }
 
+TEST(AliasAndLink, AnAliasLeavesAZoneThatBecameForeignNameAndAll) {
+  Network net;
+  const Id east = net.make_zone("east", root_zone);
+  const Id sales = net.make_zone("sales", east);
+  const Id alias = net.create(37, sales, {zone, 2162, 2163});
+  net.set_text(alias, simple_name, "ali");
+  ASSERT_EQ(net.validate(alias, simple_name), 0);
+  ASSERT_EQ(net.text(alias, full_name), "ali.sales.east");
+
+  net.set_boolean(sales, excluded, true);
+  const auto followed = net.change(sales, VXOBJ_MODIFIED);
+
+  ASSERT_EQ(followed.error, 0);
+  EXPECT_EQ(followed.invalid, std::vector<Id>{alias});
+  EXPECT_EQ(net.id(alias, zone), vxstore_none_id);
+  EXPECT_EQ(net.text(alias, full_name), "ali") << "the full name follows the zone";
+}
+
 TEST(CommunityEntry, IsNamedAfterItsCommunityAndFirstNumber) {
   Network net;
   const Id sales = net.make_zone("sales", root_zone);
