@@ -239,6 +239,22 @@ TEST(ClassApi, ConvertsTheDataOfOlderVersions) {
   EXPECT_FALSE(net.exists(link));
 }
 
+TEST(ClassApi, ReportsAClassWithMoreInstancesThanACountHolds) {
+  constexpr int beyond_a_count = 0x10000;
+  Network net;
+  const Id first = _NMONIN(net.store(), community_class);
+  for (int i = 1; i < beyond_a_count; ++i) (void)_NMONIN(net.store(), community_class);
+  const Id second = _NMONIN(net.store(), community_class);
+  const Id second_root = _NMONIN(net.store(), zone_class);
+  for (int i = 1; i < beyond_a_count; ++i) (void)_NMONIN(net.store(), zone_class);
+  for (const Id community : {first, second}) net.set_text(community, simple_name, "twice");
+  net.set_text(second_root, simple_name, "top");
+
+  EXPECT_EQ(net.validate(second, simple_name, VXOBJ_STRICT), VXSTORE_TOO_LONG)
+      << "not a name that no other community has";
+  EXPECT_EQ(net.validate(second_root, zone), VXSTORE_TOO_LONG) << "nor a zone of its own";
+}
+
 TEST(ClassApi, ThePredefinedObjectsFormAValidModel) {
   Network net;
   for (Id id = 1; id < vxstore_first_user_id; ++id) {
