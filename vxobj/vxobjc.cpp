@@ -262,7 +262,7 @@ extern "C" int16_t _VXOBJCFII(const vxobj_name_entry* entries, uint16_t count, c
   const std::string_view wanted(text, strnlen(text, length));
   for (uint16_t i = 0; i < count; ++i) {
     const std::string_view name(entries[i].name == nullptr ? "" : entries[i].name);
-    if (vxbas35w_compare_n_nocase(name, wanted, length) == 0 && name.size() >= wanted.size()) {
+    if (vxbas35w_compare_counted(name, wanted, length) == 0) {
       return static_cast<int16_t>(i);
     }
   }

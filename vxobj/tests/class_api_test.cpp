@@ -170,7 +170,9 @@ TEST(ClassApi, ListsTheNamesOfAListAttribute) {
   _VXOBJCIIV(nullptr, net.store(), &entries, &count, alpha, &attribute, 0, 0, nullptr, 0, 1);
   ASSERT_EQ(count, 3);
   EXPECT_STREQ(entries[1].name, "west.local");
-  EXPECT_EQ(_VXOBJCFII(entries, count, "SALES", 5), 2);
+  EXPECT_EQ(_VXOBJCFII(entries, count, "sales", 5), 2) << "over the text's length";
+  EXPECT_EQ(_VXOBJCFII(entries, count, "SALES", 5), -1) << "case counts";
+  EXPECT_EQ(_VXOBJCFII(entries, count, "west.local.x", 12), -1);
   EXPECT_EQ(_VXOBJCFII(entries, count, "north", 5), -1);
   EXPECT_EQ(_VXOBJCGII(net.store(), entries, 0, 0, &attribute, nullptr, 2), sales);
   _VXOBJCITF(0, 0, entries, count);

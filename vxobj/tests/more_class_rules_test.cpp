@@ -37,6 +37,23 @@ TEST(FurtherAddresses, NameThemselvesWhenTheirTableSays) {
   EXPECT_EQ(net.text(dce, full_name), "DCE:cell");
 }
 
+TEST(FurtherAddresses, NumberTheirDefaultNamesAfterThoseOfTheSameCase) {
+  Network net;
+  const Id listener = net.make_service(
+      listener_class, net.make_node("alpha", net.make_community("sales", default_zone)));
+  for (const char* used : {"LSNR-1", "LSNR-3", "lsnr-7", "Lsnr-9"}) {
+    const Id address = net.create(8, listener, {});
+    net.set_text(address, 1085, "ALPHA");
+    net.set_text(address, 1086, used);
+  }
+  const Id address = net.create(8, listener, {});
+  net.set_text(address, 1085, "ALPHA");
+
+  ASSERT_EQ(derive(net, address, 1086, listener), 1);
+
+  EXPECT_EQ(net.text(address, 1086), "LSNR-4") << "lsnr-7 and Lsnr-9 are other names";
+}
+
 TEST(FurtherAddresses, ChecksAppleTalkAndVinesNames) {
   Network net;
   const Id sales = net.make_community("sales", default_zone);
