@@ -161,6 +161,24 @@ TEST(Store, ASavedModelReadsBackEqual) {
   EXPECT_GT(store.make(node_class), listener) << "new ids follow the saved ones";
 }
 
+TEST(Store, OpensAModelThatItsOwnerProtectedFromWriting) {
+  const test::Home home;
+  const auto path = home.path("model.db");
+  int32_t alpha = 0;
+  {
+    const Store store(path);
+    alpha = store.make(node_class);
+    ASSERT_EQ(store.set_text(alpha, full_name, "alpha"), 0);
+    ASSERT_EQ(vxstore_save(store.handle, nullptr, 0), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0400), 0);
+
+  const Store store(path);
+
+  ASSERT_EQ(store.status, 0) << store.reason;
+  EXPECT_EQ(store.text(alpha, full_name), "alpha");
+}
+
 TEST(Store, LeavesAFileThatIsNoModelAlone) {
   const test::Home home;
   const auto path = home.path("notes.txt");
