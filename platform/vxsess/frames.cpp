@@ -36,13 +36,14 @@ bool can_resume(int number) { return number == error::timed_out || number == err
 
 }  // namespace
 
-FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit)
-    : buffer_(std::max(read_ahead, spill_at)), data_limit_(data_limit) {}
+FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit, std::size_t small_limit)
+    : buffer_(std::max(read_ahead, spill_at)), data_limit_(data_limit), small_limit_(small_limit) {}
 
 void FrameReader::clear() {
   begin_ = end_ = 0;
   payload_left_ = 0;
   failure_ = 0;
+  after_small_data_ = false;
 }
 
 int FrameReader::fail(int number) {
@@ -53,16 +54,21 @@ int FrameReader::fail(int number) {
 int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   if (failure_ != 0) return failure_;
   frame = {};
-  if (payload_left_ == 0 && buffered() < header_size && into.size() >= direct_area) {
+  if (payload_left_ == 0 && buffered() < header_size && into.size() >= direct_area &&
+      !after_small_data_) {
     if (const int number = read_straight(source, into, frame); number != 0) return fail(number);
   }
   if (payload_left_ == 0 && frame.stored == 0) {
     if (const int number = next_header(source); number != 0) return fail(number);
   }
   frame.type = type_;
-  const int number =
-      type_ == FrameType::data ? read_data(source, into, frame) : read_whole(source, into, frame);
-  return number != 0 ? fail(number) : 0;
+  if (type_ != FrameType::data) {
+    const int number = read_whole(source, into, frame);
+    return number != 0 ? fail(number) : 0;
+  }
+  if (const int number = read_data(source, into, frame); number != 0) return fail(number);
+  after_small_data_ = frame.stored <= small_limit_;
+  return 0;
 }
 
 // With no payload under way and at most part of a header read ahead, one read completes the header

@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t frames_per_send = 16;
 /// How many areas one receive fills at most.
 constexpr std::size_t max_areas = 4;
+/// Pushed data of at most this many bytes is copied behind its header and goes out with a plain
+/// send; larger data goes out from the caller's bytes.
+constexpr std::size_t small_push = 512;
 
 LineFailure failure_of_send(int system_error) {
   const bool closed = system_error == EPIPE || system_error == ECONNRESET;
@@ -96,10 +99,10 @@ LineFailure Line::send_data(std::span<const std::uint8_t> data, bool push) {
   const std::lock_guard lock(sending_);
   if (sending_failed_.number != 0) return sending_failed_;
   while (!data.empty()) {
-    if (pending_data_ == 0 && (data.size() >= buffer_size_ || push)) {
+    if (pending_data_ == 0 && (data.size() >= buffer_size_ || (push && data.size() > small_push))) {
       // Frames go straight from the caller's bytes; a short last one only when it is pushed.
-      std::array<Header, frames_per_send> headers{};
-      std::array<iovec, 2 * frames_per_send> parts{};
+      std::array<Header, frames_per_send> headers;  // filled as far as they are sent
+      std::array<iovec, 2 * frames_per_send> parts;
       std::size_t frames = 0;
       std::size_t taken = 0;
       for (; frames < frames_per_send && taken < data.size(); ++frames) {
