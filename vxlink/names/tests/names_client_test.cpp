@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "tests/support/home.h"
@@ -60,6 +61,24 @@ class NamesClient : public testing::Test {
                           4096, &address_length, qualified.data(), 256, &qualified_length);
     done.address.assign(address.data(), address_length);
     done.qualified.assign(qualified.data(), qualified_length);
+    return done;
+  }
+
+  /// Resolves through the naming path, and tears the framework down again, as a connect does.
+  Lookup resolve(std::string_view name) {
+    std::array<char, 256> name_buffer{};
+    name.copy(name_buffer.data(), name.size());
+    auto name_length = static_cast<std::uint16_t>(name.size());
+    std::array<char, 4096> address{};
+    std::uint16_t address_length = 0;
+    std::array<char, 256> answered{};
+    std::uint16_t answered_length = 0;
+    Lookup done;
+    done.result = _NNFSN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(),
+                           4096, &address_length, answered.data(), 256, &answered_length);
+    done.address.assign(address.data(), address_length);
+    done.qualified.assign(name_buffer.data(), name_length);
+    (void)_NNFSDEI(context_.get());
     return done;
   }
 
@@ -231,6 +250,26 @@ TEST_F(NamesClient, WaitsOnPastAnAnswerToAnotherRequest) {
   EXPECT_EQ(found.result, 0) << errors();
   EXPECT_EQ(found.address, sales);
   EXPECT_THAT(home_.trace(), HasSubstr("ignored response"));
+}
+
+TEST_F(NamesClient, GivesUpOnAServerThatTricklesOrReplaysWithinOneWait) {
+  using namespace std::chrono_literals;
+  for (const std::string fault : {"trickle", "replay"}) {
+    SCOPED_TRACE(fault);
+    test::NamesServer hostile({.names = {{"sales.world", std::string(sales)}}, .fault = fault});
+    use_parameters(servers({hostile.address()}) + "NAMES.DIRECTORY_PATH = (ZNAMES, KTPNAMES)\n");
+    home_.add_name("sales.world", backup);
+    const auto started = std::chrono::steady_clock::now();
+
+    const Lookup found = resolve("sales");
+
+    // The wait is 2 seconds; the whole answer would take 15 seconds or more.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
+    EXPECT_EQ(found.result, 0) << errors();
+    EXPECT_EQ(found.address, backup);  // from the names file, the next method of the path
+    vxutil_err_clear(context_.get());
+  }
+  EXPECT_THAT(home_.trace(), HasSubstr("name server timeout, no response in 200 csecs"));
 }
 
 TEST_F(NamesClient, OpensANewStreamOnceWhenTheCachedOneBroke) {
