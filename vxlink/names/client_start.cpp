@@ -160,21 +160,23 @@ std::uint32_t nncp_get_number_param(nnc_client& client, std::string_view key,
                                     std::uint32_t fallback, std::uint32_t lowest,
                                     std::uint32_t highest, int facility, int message) {
   vxutil_global_context& context = *client.context;
-  const auto value = vxutil_param_get_long(context.parameters, key);
-  if (!value) {
-    if (!value.failure().code.is(vxutil::error::key_absent)) {
-      nng_raise_param_error(context, value.failure());
-    }
-    return fallback;
-  }
-  const auto number = static_cast<std::uint32_t>(*value);
-  if (number == 0) return fallback;
-  if (number < lowest || number > highest) {
+  const auto warn = [&] {
     if (facility != 0 && message != 0) {
       vxutil_msg_print(context, {facility, message}, {key, lowest, highest, fallback});
     }
     return fallback;
+  };
+  const auto value = vxutil_param_get_long(context.parameters, key);
+  if (!value) {
+    const vxutil::ErrorCode failure = value.failure().code;
+    if (failure.is(vxutil::error::key_absent)) return fallback;
+    // One mistyped value must not silence every name: it is out of range like any other.
+    if (failure.is(vxutil::error::not_a_number)) return warn();
+    nng_raise_param_error(context, value.failure());
   }
+  const auto number = static_cast<std::uint32_t>(*value);
+  if (number == 0) return fallback;
+  if (number < lowest || number > highest) return warn();
   return number;
 }
 

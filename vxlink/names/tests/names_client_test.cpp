@@ -379,6 +379,17 @@ TEST_F(NamesClient, ReadsItsNumbersWithinTheirRanges) {
   }
 }
 
+TEST_F(NamesClient, TakesTheDefaultOfANumberThatIsNoNumberAndSaysSo) {
+  use_parameters("NAMES.REQUEST_RETRIES = three\nNAMES.DIRECTORY_PATH = (KTPNAMES, ZNAMES)\n");
+  home_.add_name("sales.world", backup);
+
+  const Lookup found = resolve("sales");
+
+  EXPECT_EQ(found.result, 0) << errors();
+  EXPECT_EQ(found.address, backup);
+  EXPECT_THAT(home_.log(), HasSubstr("NNC 501: names.request_retries must lie between 1 and 5"));
+}
+
 TEST_F(NamesClient, TakesElevenPreferredServersAndRefusesAMalformedList) {
   std::string twelve = "NAMES.PREFERRED_SERVERS = (ADDRESS_LIST=";
   for (int port = 1; port <= 12; ++port) {
