@@ -348,6 +348,25 @@ TEST_F(NamesClient, AddsRenamesAndDeletesNames) {
       422);
 }
 
+TEST_F(NamesClient, RefusesAnUpdateTooLongToBeReadBeforeSendingIt) {
+  test::NamesServer server;
+  use_parameters(servers({server.address()}));
+  nng_value text;
+  ASSERT_EQ(nnci_make_text_value(context_.get(), 1, std::string(65500, 'x'), text), 0);
+  const nnf_update add{.kind = 2, .type = "txt.smd", .type_length = 7, .new_value = &text};
+  std::uint16_t flags = 0;
+
+  EXPECT_EQ(
+      nnci_update_name(context_.get(), "big.world", 0, 0, &add, 0, &flags, nullptr, 0, nullptr),
+      405);
+
+  EXPECT_THAT(errors(), HasSubstr("NPL 422: "));
+  EXPECT_THAT(home_.trace(), Not(HasSubstr("name server timeout")));
+  EXPECT_EQ(nnci_delete_name(context_.get(), "big.world", 0, 0, &flags), 406);
+  EXPECT_THAT(server.next_report(), HasSubstr("call "));
+  EXPECT_EQ(server.next_report(), "Delete big.world");  // the first request that it heard
+}
+
 TEST_F(NamesClient, ReadsItsNumbersWithinTheirRanges) {
   struct Case {
     std::string parameters;
