@@ -30,10 +30,7 @@ enum : std::uint16_t {
 /// A bit of deletes and updates that the flag vocabulary has no name for.
 constexpr std::uint16_t change_request = 0x40;
 
-std::string_view text_of(const char* text, std::uint16_t length) {
-  if (text == nullptr) return {};
-  return {text, length == 0 ? std::strlen(text) : length};
-}
+using nnf::text_of;
 
 std::uint16_t message_flags(std::uint8_t type, std::uint16_t caller) {
   std::uint16_t flags = nngt_request;

@@ -2,6 +2,7 @@
 // its settings once in a process, so each test gives its server's URI before its first lookup.
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -264,6 +265,54 @@ TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
       // failed, which leaves the other type to give the number.
       {0, 400, 401, 426});
   EXPECT_GT(failures, 20U);
+}
+
+/// Resident memory of this process, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// An entry with more address values than a 16-bit count can say.
+class CrowdedDirectory : public Directory {
+ protected:
+  CrowdedDirectory() { test::use_directory(server_.uri()); }
+
+  static constexpr std::size_t value_count = 65537;
+  static std::string address(std::size_t index) {
+    return "(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)(HOST=h" + std::to_string(index) + ")(PORT=1)))";
+  }
+  static std::string entries() {
+    std::string text = entry("cn=many,ou=eng,o=acme", {sales});
+    text.pop_back();  // the blank line that ends the entry
+    for (std::size_t index = 1; index < value_count; ++index) {
+      text += "zelkorKTPAddress: " + address(index) + "\n";
+    }
+    return text + "\n";
+  }
+
+  test::DirectoryServer server_{entries()};
+};
+
+TEST_F(CrowdedDirectory, AnswersTheFirstAddressesOfAnEntryWithTooManyAndKeepsNothing) {
+  home_.set_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");  // no trace of 65,535 answers
+  context_ = *vxutil::attach(&record);
+  std::string first = std::string(sales);
+  for (std::size_t index = 1; index < 64; ++index) first += address(index);
+  const std::string expected = "(DESCRIPTION_LIST=" + first + ")";
+  ASSERT_EQ(resolve("many.eng.acme").address, expected);
+  const std::size_t before = resident_bytes();
+
+  constexpr int lookups = 10;
+  for (int lookup = 0; lookup < lookups; ++lookup) {
+    ASSERT_EQ(resolve("many.eng.acme").address, expected) << lookup;
+  }
+
+  // A leak of the answers would keep megabytes for each lookup.
+  EXPECT_LT(resident_bytes(), before + 16 * 1024 * 1024);
 }
 
 class GuardedDirectory : public Directory {
