@@ -234,7 +234,11 @@ int nnci_walk_answers(vxutil_global_context* context, std::uint16_t section,
       if (stop != 0) vxutil_err_raise(*context, walk_stopped, {stop});
       return 0;
     });
-    if (failed != 0) return failed;
+    if (failed != 0) {
+      // What another facility raised stays below, and the walk says that it was stopped.
+      if (context->errors.top().facility == nnc::facility) return failed;
+      return nncp_record_error(*context, walk_stopped.number);
+    }
     ++index;
   }
   return 0;

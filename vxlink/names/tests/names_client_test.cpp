@@ -197,6 +197,38 @@ TEST_F(NamesClient, HandsOutTheRecordsOfTheLastAnswer) {
                         const nnf_answer*, std::uint16_t) { return 1; };
   EXPECT_EQ(nnci_walk_answers(context_.get(), 1, never, nullptr), 0);  // an empty section
   EXPECT_EQ(nnci_walk_answers(context_.get(), 5, never, nullptr), 415);
+  EXPECT_THAT(errors(), HasSubstr("NNC 415: there is no such section of an answer; sections are"));
+}
+
+TEST_F(NamesClient, StopsAWalkWith416WhateverStopsIt) {
+  test::NamesServer server({.names = {{"sales.world", std::string(sales)}}});
+  use_parameters(servers({server.address()}));
+  ASSERT_EQ(lookup("sales").result, 0) << errors();
+  // The test server fills no section but the answers; one object stands for what a server adds.
+  nngt_msg& response = *client().config->last_response;
+  nngt_add_object(*context_, response.additional).name.text = "extra.world";
+  struct Case {
+    int (*function)(void*, std::uint16_t, const char*, std::uint16_t, std::uint32_t,
+                    const nnf_answer*, std::uint16_t);
+    const char* top;
+  };
+  const Case cases[] = {
+      {[](void*, std::uint16_t, const char*, std::uint16_t, std::uint32_t, const nnf_answer*,
+          std::uint16_t) { return 7; },
+       "NNC 416: the walk through the answers was stopped by its caller with 7"},
+      {[](void* context, std::uint16_t, const char*, std::uint16_t, std::uint32_t,
+          const nnf_answer*, std::uint16_t) -> int {
+         vxutil_err_raise(*static_cast<vxutil_global_context*>(context), {23, 1});
+       },
+       "NNC 416: "},
+  };
+  for (const Case& a_case : cases) {
+    vxutil_err_clear(context_.get());
+
+    EXPECT_EQ(nnci_walk_answers(context_.get(), 1, a_case.function, context_.get()), 416);
+
+    EXPECT_THAT(errors(), HasSubstr(a_case.top));
+  }
 }
 
 TEST_F(NamesClient, TranslatesAnAddressOfTheFirstVersion) {
