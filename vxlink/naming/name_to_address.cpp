@@ -43,6 +43,7 @@ int descriptor_of_answers(vxutil_global_context& context, nnf_global& global, st
     }
   }
   if (delivered == 1) {
+    const TraceScope translation(context, "nnfotrv1", vxutil::Marks::entry);
     return translate_address(context, answers[0].value->data, name, "nnfotrv1", "", address)
                ? 0
                : nnc_error::not_found;
@@ -57,9 +58,9 @@ int name_to_address(vxutil_global_context* context, char* name, std::uint16_t na
                     std::uint16_t* name_length, char* address, std::uint16_t address_size,
                     std::uint16_t* address_length, char* answered, std::uint16_t answered_size,
                     std::uint16_t* answered_length) {
+  const TraceScope trace(context, "nnfun2a", vxutil::Marks::entry);
   nnf_global* global = nullptr;
   if (const int failed = get_global(context, &global)) return failed;
-  const TraceScope trace(context, "nnfun2a", vxutil::Marks::none);
 
   const std::string_view given(name, *name_length);
   if (given.starts_with('(')) {

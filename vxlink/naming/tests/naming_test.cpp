@@ -176,6 +176,38 @@ TEST_F(Naming, FollowsTheNamingPathAndSkipsUnknownMethods) {
   EXPECT_THAT(trace, HasSubstr("Query unsuccessful, skipping to next adapter"));
 }
 
+TEST_F(Naming, TracesEachStepOfALookupUnderItsOwnName) {
+  home_.add_name("sales", sales);
+  struct Case {
+    const char* function;
+    const char* path;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"nnfun2a", "", {"entry", "Obtaining answer records for sales"}},
+      {"nnfgrwsp", "", {"entry", "Going though read path adapters"}},
+      {"nnfgsrsp", "", {"entry", "Obtaining path parameter from names.directory_path"}},
+      {"nnfgsrdp", "NAMES.DIRECTORY_PATH = (KTPNAMES)\n", {"entry", "Setting path:", "Path set"}},
+      {"nnfgspd", "", {"entry", "    setting element KTPNAMES", "Path set", "exit"}},
+      {"nnfotrv1", "", {"entry", "translated \"sales\" to"}},
+  };
+  for (const Case& a_case : cases) {
+    SCOPED_TRACE(a_case.function);
+    use_parameters(std::string(a_case.path) +
+                   "TRACE_LEVEL_CLIENT = 16\nTRACE_FUNCTIONS_CLIENT = (" + a_case.function + ")\n" +
+                   no_names_server());
+    const std::size_t start = home_.trace().size();
+
+    ASSERT_EQ(resolve("sales").address, sales);
+
+    const std::string trace = home_.trace().substr(start);
+    for (const std::string& line : a_case.lines) {
+      EXPECT_THAT(trace, HasSubstr(" " + std::string(a_case.function) + ": " + line));
+    }
+    EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+  }
+}
+
 TEST_F(Naming, ReadsTheOtherPathKeyWhenTheFirstIsMissing) {
   use_parameters("NATIVE_NAMES.DIRECTORY_PATH = (ZNAMES)\n" + no_names_server());
   home_.add_name("sales", sales);
