@@ -286,12 +286,17 @@ int nnci_set_default_domain(vxutil_global_context* context, const char* name,
   nnc_client* client = nullptr;
   if (const int failed = nncpcin_maybe_init(context, &client, 0)) return failed;
   nnc_config& config = *client->config;
-  const std::string text(name == nullptr ? std::string_view(config.configured_domain.text)
-                                         : text_of(name, length));
-  return vxutil::protect(*context, no_memory, [&] {
-    if (nng_set_domain_name(*context, text, config.default_domain)) return 0;
-    return vxutil_err_push(*context, bad_default_domain, {text});
+  const std::string_view text =
+      name == nullptr ? std::string_view(config.configured_domain.text) : text_of(name, length);
+  bool valid = false;
+  const int raised = vxutil::protect(*context, no_memory, [&] {
+    valid = nng_set_domain_name(*context, text, config.default_domain);
+    return 0;
   });
+  // Whatever ran out below, the caller hears of a lack of memory.
+  if (raised != 0) return nncp_record_error(*context, no_memory);
+  if (valid) return 0;
+  return vxutil_err_push(*context, bad_default_domain, {text});
 }
 
 int nnci_get_default_domain(vxutil_global_context* context, char* buffer, std::uint16_t size,

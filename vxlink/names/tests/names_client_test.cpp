@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/names_server.h"
 #include "vxlink/names/client.h"
@@ -439,6 +440,25 @@ TEST_F(NamesClient, TakesTheDefaultOfANumberThatIsNoNumberAndSaysSo) {
   EXPECT_EQ(found.result, 0) << errors();
   EXPECT_EQ(found.address, backup);
   EXPECT_THAT(home_.log(), HasSubstr("NNC 501: names.request_retries must lie between 1 and 5"));
+}
+
+TEST_F(NamesClient, SetsTheDefaultDomainOrReportsNoMemory) {
+  use_parameters("");
+  std::array<char, 256> domain{};
+  std::uint16_t length = 0;
+  ASSERT_EQ(nnci_get_default_domain(context_.get(), domain.data(), 256, &length), 0);
+  const std::string longer = "sales." + std::string(300, 'a') + ".com";  // the name must grow
+
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        const int result = nnci_set_default_domain(context_.get(), longer.c_str(), 0);
+        vxutil_err_clear(context_.get());
+        return result;
+      },
+      {400});
+
+  EXPECT_GT(failures, 0U);
+  EXPECT_EQ(nnci_set_default_domain(context_.get(), "a..b", 0), 411);
 }
 
 TEST_F(NamesClient, TakesElevenPreferredServersAndRefusesAMalformedList) {
