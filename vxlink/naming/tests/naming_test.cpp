@@ -16,6 +16,7 @@
 #include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
+#include "vxlink/naming/naming_global.h"
 #include "vxutil/context.h"
 
 namespace {
@@ -182,8 +183,10 @@ TEST_F(Naming, TracesEachStepOfALookupUnderItsOwnName) {
     const char* function;
     const char* path;
     std::vector<std::string> lines;
+    std::vector<std::string> absent = {};
   };
   const Case cases[] = {
+      {"nnfotran", "", {"Checking local ktpnames.zlk file"}, {"entry", "exit"}},
       {"nnfun2a", "", {"entry", "Obtaining answer records for sales"}},
       {"nnfgrwsp", "", {"entry", "Going though read path adapters"}},
       {"nnfgsrsp", "", {"entry", "Obtaining path parameter from names.directory_path"}},
@@ -204,8 +207,28 @@ TEST_F(Naming, TracesEachStepOfALookupUnderItsOwnName) {
     for (const std::string& line : a_case.lines) {
       EXPECT_THAT(trace, HasSubstr(" " + std::string(a_case.function) + ": " + line));
     }
+    for (const std::string& line : a_case.absent) {
+      EXPECT_THAT(trace, Not(HasSubstr(" " + std::string(a_case.function) + ": " + line)));
+    }
     EXPECT_EQ(_NNFSDEI(context_.get()), 0);
   }
+}
+
+TEST_F(Naming, RecordsWhyTheNamesFileFetchesNoAnswerForAMaximumOfNone) {
+  use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES)\n");
+  home_.add_name("sales", sales);
+  ASSERT_EQ(resolve("sales").address, sales);
+  nnf_adapter& names_file = context_->naming->adapters[0];
+  ASSERT_EQ(std::string_view(names_file.entry->name), "KTPNAMES");
+  std::array<nnf_answer, 1> answers{};
+  std::uint16_t count = 1;
+  vxutil_err_clear(context_.get());
+
+  EXPECT_EQ(names_file.methods->answers(context_.get(), &names_file, answers.data(), 0, &count),
+            406);
+
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(error_at(0), 406);
 }
 
 TEST_F(Naming, ReadsTheOtherPathKeyWhenTheFirstIsMissing) {
