@@ -17,8 +17,6 @@ using vxutil::TraceScope;
 
 namespace {
 
-constexpr const char* address_types[] = {"A.SMD", "V1ADDR.NPD.OMD"};
-
 // The descriptor of the answers that the adapter which answered delivers.
 int descriptor_of_answers(vxutil_global_context& context, nnf_global& global, std::string_view name,
                           std::uint16_t announced, std::string& address) {
@@ -73,8 +71,8 @@ int name_to_address(vxutil_global_context* context, char* name, std::uint16_t na
 
   std::uint16_t response_flags = 0;
   std::uint16_t announced = 0;
-  const Query query{address_types,  2, 0, &response_flags, &announced, answered, answered_size,
-                    answered_length};
+  const Query query{address_types, address_type_count, 0, &response_flags, &announced, answered,
+                    answered_size, answered_length};
   const std::string original(given);
   if (const int failed = walk_read_path(*context, name, name_size, name_length, query)) {
     trace(Level::notable, "address for name \"%s\" not found\n", original.c_str());

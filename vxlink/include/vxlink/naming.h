@@ -1,8 +1,9 @@
 /* The naming framework: how a service name becomes a connect descriptor. The framework asks its
  * naming adapters in the order of the naming path (NAMES.DIRECTORY_PATH): the names file
- * (KTPNAMES), the names servers (ZNAMES), and adapters that live in libraries of their own and are
- * loaded from the home's lib/ whenever the framework starts (NOVELL). This header is C as well as
- * C++.
+ * (KTPNAMES), the names servers (ZNAMES), and adapters that live in libraries of their own
+ * (NOVELL), each loaded from the home's lib/ only when a lookup comes to it, when the naming path
+ * names it, or when a caller asks which adapters are installed; never at the framework's start.
+ * This header is C as well as C++.
  *
  * The framework of a context starts with the first naming call on it and lives until _NNFSDEI.
  * Results are 0 or an error number: of facility 23 (NNF) for the framework's own failures, else of
