@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/names/client.h"
 #include "vxlink/names/names_errors.h"
 #include "vxlink/naming/naming_errors.h"
@@ -112,6 +113,7 @@ int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::ui
     if (!context->names_client) {
       context->names_client = vxutil::make_owned<nnc_client>();
       context->names_client->context = context;
+      context->names_client->clock_start = vxbas35w_clock();
     }
     *out = context->names_client.get();
     (*out)->config = vxutil::make_owned<nnc_config>();
@@ -149,7 +151,11 @@ int nnci_deinit(vxutil_global_context* context) {
   }
   client->config.reset();  // with its default domains and names files
   if (client->references > 0) --client->references;
-  if (client->references == 0) context->names_client.reset();
+  if (client->references == 0) {
+    // The core library's reading goes back to it with the client's last release.
+    (void)vxbas35w_clock_elapsed(client->clock_start);
+    context->names_client.reset();
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/names_server.h"
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/names/client.h"
 #include "vxlink/naming.h"
 #include "vxutil/context.h"
@@ -459,6 +460,16 @@ TEST_F(NamesClient, SetsTheDefaultDomainOrReportsNoMemory) {
 
   EXPECT_GT(failures, 0U);
   EXPECT_EQ(nnci_set_default_domain(context_.get(), "a..b", 0), 411);
+}
+
+TEST_F(NamesClient, KeepsTheCoreLibrarysClockReadingFromItsCreation) {
+  const std::uint32_t before = vxbas35w_clock();
+  use_parameters("");
+  const std::uint32_t taken = client().clock_start;
+  const std::uint32_t after = vxbas35w_clock();
+
+  EXPECT_LE(taken - before, after - before);  // a reading between the two, modulo 2^32
+  EXPECT_LT(vxbas35w_clock_elapsed(before), 60000U);
 }
 
 TEST_F(NamesClient, TakesElevenPreferredServersAndRefusesAMalformedList) {
