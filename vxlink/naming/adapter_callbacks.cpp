@@ -1,6 +1,8 @@
 // What the framework offers its adapters: private state on first use, the syntax of record types,
 // memory for the texts of answers, and the list of answers itself.
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -40,6 +42,13 @@ T* grown(vxutil_global_context& context, T* array, std::size_t count) {
   void* block = vxutil_realloc(array, count * sizeof(T));
   if (block == nullptr) vxutil_err_raise(context, nnf::nnc_error::no_memory);
   return static_cast<T*>(block);
+}
+
+/// The slots that the block of an answer list of `capacity` holds. The capacity grows by one answer
+/// at a time, the block by doubling, so that a long list is not copied again at every answer; the
+/// slots beyond the capacity stay empty.
+std::size_t room_of(std::uint16_t capacity) {
+  return std::bit_ceil(std::max<std::size_t>(capacity, 1));
 }
 
 void free_value(const nng_value* value) {
@@ -162,7 +171,7 @@ extern "C" void _NNFCMMDE(vxutil_global_context* context, nnf_msg_memory* memory
 
 extern "C" void _NNFCRIN(vxutil_global_context* context, nnf_answer_list* list,
                          std::uint16_t capacity) {
-  list->answers = allocate_zeroed<nnf_answer>(*context, capacity);
+  list->answers = allocate_zeroed<nnf_answer>(*context, room_of(capacity));
   list->capacity = capacity;
   list->count = 0;
   list->cursor = 0;
@@ -178,9 +187,13 @@ extern "C" void _NNFCRAA(vxutil_global_context* context, nnf_answer_list* list, 
     return;
   }
   if (list->count >= list->capacity) {
-    nnf_answer* answers = grown(*context, list->answers, list->capacity + 1U);
-    answers[list->capacity] = {};
-    list->answers = answers;
+    const std::size_t room = list->answers != nullptr ? room_of(list->capacity) : 0;
+    if (list->capacity + 1U > room) {
+      const std::size_t more = std::max<std::size_t>(2 * room, 1);
+      nnf_answer* answers = grown(*context, list->answers, more);
+      std::fill(answers + room, answers + more, nnf_answer{});
+      list->answers = answers;
+    }
     ++list->capacity;
   }
   nnf_answer& slot = list->answers[list->count++];

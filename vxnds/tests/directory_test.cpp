@@ -2,7 +2,7 @@
 // its settings once in a process, so each test gives its server's URI before its first lookup.
 
 #include <gmock/gmock.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -267,13 +267,18 @@ TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
   EXPECT_GT(failures, 20U);
 }
 
-/// Resident memory of this process, in bytes.
-std::size_t resident_bytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  std::size_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+/// The bytes that this process holds allocated, whether or not the address sanitizer runs.
+std::size_t allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 heap = ::mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 // An entry with more address values than a 16-bit count can say.
@@ -304,15 +309,15 @@ TEST_F(CrowdedDirectory, AnswersTheFirstAddressesOfAnEntryWithTooManyAndKeepsNot
   for (std::size_t index = 1; index < 64; ++index) first += address(index);
   const std::string expected = "(DESCRIPTION_LIST=" + first + ")";
   ASSERT_EQ(resolve("many.eng.acme").address, expected);
-  const std::size_t before = resident_bytes();
+  const std::size_t before = allocated_bytes();
 
-  constexpr int lookups = 10;
+  constexpr int lookups = 3;
   for (int lookup = 0; lookup < lookups; ++lookup) {
     ASSERT_EQ(resolve("many.eng.acme").address, expected) << lookup;
   }
 
   // A leak of the answers would keep megabytes for each lookup.
-  EXPECT_LT(resident_bytes(), before + 16 * 1024 * 1024);
+  EXPECT_LT(allocated_bytes(), before + 1024 * 1024);
 }
 
 class GuardedDirectory : public Directory {
