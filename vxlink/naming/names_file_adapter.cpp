@@ -21,10 +21,13 @@ using vxutil::TraceScope;
 /// The longest descriptor that a names file can give.
 constexpr std::uint16_t address_room = 4096;
 constexpr std::uint16_t list_capacity = 8;
+/// The most that one block of the message memory holds.
+constexpr std::size_t longest_block = 0xFFFF;
 
 struct nnft_state {
   nnf_msg_memory memory{};
   nnf_answer_list answers{};
+  const char* queried;  ///< the name of the last query, in the message memory; null before one
 };
 
 int init_state(vxutil_global_context* context, nnf_adapter* adapter) {
@@ -86,6 +89,14 @@ int nnftqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* na
     if (response_flags != nullptr) *response_flags = 0;
     _NNFCMMCL(context, &state.memory);
     _NNFCRCL(context, &state.answers);
+    state.queried = nullptr;
+    if (given.size() < longest_block) {  // kept for the text of a failed fetch
+      const auto size = static_cast<std::uint16_t>(given.size() + 1);
+      auto* queried = static_cast<char*>(_NNFCMMAL(context, &state.memory, size));
+      given.copy(queried, given.size());
+      queried[given.size()] = '\0';
+      state.queried = queried;
+    }
     if (type_count > 0) {
       first_type = types[0];
       const auto type_length = static_cast<std::uint16_t>(first_type.size());
@@ -125,9 +136,11 @@ int nnftans(vxutil_global_context* context, nnf_adapter* adapter, nnf_answer* an
   void* opaque = nullptr;
   if (const int failed = _NNFCIAUTO(context, adapter, &opaque, init_state)) return failed;
   const TraceScope trace(context, "nnftans", vxutil::Marks::entry);
-  _NNFCRAN(context, &static_cast<nnft_state*>(opaque)->answers, answers, maximum, count);
+  auto& state = *static_cast<nnft_state*>(opaque);
+  _NNFCRAN(context, &state.answers, answers, maximum, count);
   if (static_cast<std::int16_t>(maximum) > 0) return 0;
-  return vxutil_err_push(*context, nnf::nnc_error::not_found);
+  return vxutil_err_push(*context, nnf::nnc_error::not_found,
+                         {state.queried != nullptr ? state.queried : ""});
 }
 
 /// Room for the default domain that qualifying with the flag set appends.

@@ -229,6 +229,7 @@ TEST_F(Naming, RecordsWhyTheNamesFileFetchesNoAnswerForAMaximumOfNone) {
 
   EXPECT_EQ(count, 0);
   EXPECT_EQ(error_at(0), 406);
+  EXPECT_THAT(vxutil_err_format(*context_), HasSubstr("NNC 406: the name sales was not found"));
 }
 
 TEST_F(Naming, ReadsTheOtherPathKeyWhenTheFirstIsMissing) {
