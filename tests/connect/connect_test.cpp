@@ -107,6 +107,20 @@ TEST(Connect, MovesOnAlongAnAddressList) {
   EXPECT_EQ(connection.exchange("over the second"), "over the second");
 }
 
+TEST(Connect, ByNameKeepsEveryAddressOfTheDescriptionBehindTheIpcAddress) {
+  const test::Home home;
+  const Listener live;
+  home.add_name("sales", "(DESCRIPTION=" + test::closed_port() +
+                             test::address_list({live.address()}) + "(CONNECT_DATA=(SID=s)))");
+
+  for (const std::string ipc : {"", "AUTOMATIC_IPC = off\n"}) {
+    home.set_parameters(ipc);
+    Connection connection;
+    ASSERT_EQ(connection.connect("sales"), 0) << ipc;
+    EXPECT_EQ(connection.exchange("by name"), "by name");
+  }
+}
+
 TEST(Connect, TriesEachDescriptionOfAListOnceInSomeOrder) {
   const test::Home home;
   const Listener live;
