@@ -149,6 +149,25 @@ TEST(Connect, ExhaustsAListOnlyWhenItHeldMoreThanOneDescription) {
   EXPECT_THAT(home.trace(), HasSubstr("ztvktp: All descriptions exhausted\n"));
 }
 
+TEST(Connect, ThatFailsHandsBackOperationsThatEachSayNotConnected) {
+  const test::Home home;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(test::closed_port())), 12224);
+
+  // A caller may go on using the vector; nothing in it may lead into the freed connection.
+  const ztv_op_vector& operations = connection.operations();
+  ztv_handle* handle = &connection.handle();
+  std::uint8_t byte = 0;
+  EXPECT_EQ(operations.send.call(handle, 0, &byte, 1), ZTV_NOT_CONNECTED);
+  EXPECT_EQ(operations.receive.call(handle, 0, &byte, 1), ZTV_NOT_CONNECTED);
+  EXPECT_EQ(operations.wait.call(handle, 0, nullptr, 0, 0, nullptr, 0), ZTV_NOT_CONNECTED);
+  for (const auto& control :
+       {operations.interrupt, operations.test, operations.reset, operations.disconnect}) {
+    EXPECT_EQ(control.call(handle, 0), ZTV_NOT_CONNECTED);
+  }
+  EXPECT_EQ(operations.none.call, nullptr);
+}
+
 TEST(Connect, ThatFailsReportsInTheLog) {
   const test::Home home;
   const std::string closed = test::closed_port();
