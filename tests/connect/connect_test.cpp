@@ -550,4 +550,15 @@ TEST(ConnectClient, PrintsTheNumberAndItsTextOnFailure) {
   EXPECT_THAT(outcome.errors, testing::StartsWith("12224 "));
 }
 
+TEST(ConnectClient, PrintsTheTextOfTheReasonThatARefusingListenerGives) {
+  const test::Home home;
+  const Listener refusing({.refusal = "(DESCRIPTION=(ERR=12514))"});
+
+  const auto outcome =
+      test::run({test::built("examples/connect_client"), description(refusing.address())}, "x");
+
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.errors, testing::StartsWith("12514 the listener refused the call"));
+}
+
 }  // namespace
