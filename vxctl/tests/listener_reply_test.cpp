@@ -78,13 +78,16 @@ TEST_F(ListenerReply, ShowsEachKindOfDescription) {
       {"(INSTANCE_DESC=(TYP=DISPATCHER)(EST=1)(REF=0)(CUR=1)(MAX=9)(STA=ready)(INF=busy)"
        "(ADR=(ADDRESS=(KEY=k))))",
        "    handler DISPATCHER: established 1, refused 0, current 1, most 9, state ready\n"
-       "busy\n(ADDRESS=(KEY=k))\n"},
+       "      busy\n      (ADDRESS=(KEY=k))\n"},
+      {"(INSTANCE_DESC=(TYP=DISPATCHER)(ERR=0x44E)(EST=1))",
+       "    DISPATCHER - KTP 1102: the listener gave no usable answer; check that the address is "
+       "that of a listener\n"},
       {"(OTHER_DESC=(SID=s))", ""},
-      {"a line of its own", "a line of its own\n"},
+      {"a line of its own", "  a line of its own\n"},
   };
   for (const auto& each : cases) {
     record.output.clear();
-    vxctl::listener::print_description(record, each.record);
+    vxctl::listener::print_description(record, each.record, 2);
     EXPECT_EQ(record.output.text(), each.shown) << each.record;
   }
 }
