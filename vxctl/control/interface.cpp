@@ -279,10 +279,6 @@ int get_all_names(Control& control, const char* password, std::uint16_t length,
 
 }  // namespace
 
-void end_naming(vxutil_global_context& context) noexcept {
-  if (context.naming != nullptr) static_cast<void>(_NNFSDEI(&context));
-}
-
 std::string transform_password(vxutil_global_context& context, std::string_view password) {
   auto transformed = vxutil_password_encrypt(password);
   if (!transformed) vxutil_err_raise(context, error::password_not_transformed);

@@ -4,9 +4,9 @@
 #include <map>
 #include <mutex>
 
+#include "vxctl/control/name_lookup.h"
 #include "vxctl/names/names_mib.h"
 #include "vxlink/names/client.h"
-#include "vxlink/naming.h"
 #include "vxutil/errors.h"
 #include "vxutil/messages.h"
 #include "vxutil/name_value.h"
@@ -22,7 +22,6 @@ using vxutil::Level;
 
 constexpr std::uint16_t default_connections = 10;
 constexpr std::size_t max_server_name = 255;
-constexpr std::size_t max_address = 4096;
 constexpr int unknown_name = 406;
 constexpr int ping_message = 266;
 
@@ -176,18 +175,8 @@ std::string server_address(vxutil_global_context& context, const std::string& se
     vxutil_err_push(context, nncc::error::unknown_server, {server});
     vxutil_err_raise(context, nncc::error::request_ended);
   }
-  std::string name = server;
-  name.resize(max_server_name + 1);
-  std::string address(max_address, '\0');
-  std::string qualified(max_server_name + 1, '\0');
-  auto name_length = static_cast<std::uint16_t>(server.size());
-  std::uint16_t address_length = 0;
-  std::uint16_t qualified_length = 0;
-  if (_NNFSN2A(&context, name.data(), static_cast<std::uint16_t>(name.size()), &name_length,
-               address.data(), static_cast<std::uint16_t>(address.size()), &address_length,
-               qualified.data(), static_cast<std::uint16_t>(qualified.size()),
-               &qualified_length) != 0) {
-    end_naming(context);
+  NameLookup lookup = look_up_name(context, server);
+  if (!lookup.found) {
     if (context.errors.top().is({8, unknown_name})) {
       context.errors.clear();
       vxutil_err_push(context, nncc::error::unknown_server, {server});
@@ -196,8 +185,7 @@ std::string server_address(vxutil_global_context& context, const std::string& se
     }
     vxutil_err_raise(context, nncc::error::request_ended);
   }
-  end_naming(context);
-  address.resize(address_length);
+  std::string address = std::move(lookup.address);
   if (auto tree = vxutil_nv_parse(address)) {
     if (vxutil::Binding* data = vxutil_nv_find(*tree, "DESCRIPTION/CONNECT_DATA")) {
       if (data->child("RPC") != nullptr) {

@@ -277,6 +277,27 @@ TEST_F(ListenerControl, FailsAnAnswerThatTheCallTimeoutCutsOff) {
   EXPECT_TRUE(context->errors.top().is({4, 12535})) << vxutil_err_format(*context);
 }
 
+TEST_F(ListenerControl, FailsARefusalWhoseErrorStackPushesNothing) {
+  for (const char* refusal :
+       {"(DESCRIPTION=(ERROR_STACK=))", "(DESCRIPTION=(ERROR_STACK=(ERROR=(BUF=x))))",
+        "(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1)(EMFI=4)(ARGS='a,,b,,c,,d'))))"}) {
+    start({.refusal = refusal, .fault = "refuse-control"});
+    EXPECT_EQ(init(), 1) << refusal;
+    EXPECT_TRUE(context->errors.top().is({4, 1102})) << refusal;
+    EXPECT_EQ(init_output, "") << refusal;
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+  }
+}
+
+TEST_F(ListenerControl, NamesTheQualifiedNameThatCouldNotBeResolved) {
+  home.set_parameters("NAMES.DEFAULT_DOMAIN = acme.com\nNAMES.DIRECTORY_PATH = (KTPNAMES)\n");
+  attach();
+  EXPECT_EQ(init(nullptr, "zzz"), 1);
+  ASSERT_TRUE(context->errors.top().is({4, 1101})) << vxutil_err_format(*context);
+  EXPECT_THAT(context->errors.at(0).arguments, testing::ElementsAre("zzz.acme.com"));
+}
+
 TEST_F(ListenerControl, ReportsAListenerThatIsDown) {
   home.set_parameters("control = " + test::closed_port() + "\n");
   attach();

@@ -48,7 +48,9 @@ TEST_F(ListenerReply, TakesTheFailureThatItCarries) {
        {"a,b", "c"}},
       {"(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1103)(EMFI=4))(ERROR=(BUF=x))))", {4, 1103}, {}},
       {"(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1103))))", {4, 1102}, {}},
-      {"(DESCRIPTION=", {4, 1153}, {}},
+      {"(DESCRIPTION=(ERROR_STACK=))", {4, 1102}, {}},
+      {"(DESCRIPTION=(ERR=12)(ERROR_STACK=(ERROR=(BUF=x))))", {4, 12}, {}},
+      {"(DESCRIPTION=", {4, 1153}, {"(DESCRIPTION="}},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(check("reload", each.reply), each.top.number) << each.reply;
@@ -56,6 +58,9 @@ TEST_F(ListenerReply, TakesTheFailureThatItCarries) {
     EXPECT_TRUE(context.errors.top().is(each.top)) << each.reply;
     EXPECT_EQ(context.errors.at(0).arguments, each.arguments) << each.reply;
   }
+  check("reload", "(DESCRIPTION=(ERR=0)");
+  EXPECT_THAT(vxutil_err_format(context),
+              testing::HasSubstr("name-value text: (DESCRIPTION=(ERR=0)\n"));
 }
 
 TEST_F(ListenerReply, HandsAParameterItsOwnValue) {
