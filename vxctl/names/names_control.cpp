@@ -1,6 +1,7 @@
 // The names control: its start, its password and its ten commands.
 #include "vxctl/names/names_control.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -25,7 +26,7 @@ constexpr std::size_t max_server_name = 255;
 constexpr int unknown_name = 406;
 constexpr int ping_message = 266;
 
-enum class Kind { none, interval, number, text, level };
+enum class Kind { interval, text, level };
 
 // What each command of a names server asks for.
 struct Setting {
@@ -108,6 +109,9 @@ class Reply {
   vxutil::Owned<nmp_message> message_;
 };
 
+using Clock = std::chrono::steady_clock;
+using centiseconds = std::chrono::duration<std::int64_t, std::centi>;
+
 // One request on its way to a names server.
 struct Exchange {
   vxutil_global_context& context;
@@ -146,8 +150,12 @@ struct Exchange {
         if (retry()) continue;
         vxutil_err_rethrow(context);
       }
+      // Replies to other requests are passed over, within the one wait that this one has.
+      const auto deadline = Clock::now() + centiseconds(timeout());
       for (;;) {
-        if (nngs_wait_response(client, *stream, timeout()) == 0) {
+        const auto left = std::chrono::ceil<centiseconds>(deadline - Clock::now());
+        if (left.count() <= 0 ||
+            nngs_wait_response(client, *stream, static_cast<std::uint32_t>(left.count())) == 0) {
           vxutil_err_raise(context, nncc::error::request_ended);
         }
         Reply reply(context);
@@ -305,15 +313,10 @@ void setting(Control& control, const Setting& which, std::span<const std::string
         taken = 1;
         break;
       }
-      case Kind::number:
-        asked.number = static_cast<std::uint32_t>(nncc_parse_number(context, arguments[0]));
-        taken = 1;
-        break;
       case Kind::text:
         asked.octets = arguments[0];
         taken = 1;
         break;
-      case Kind::none: break;
     }
   }
   // A request that is no set reads the setting.
@@ -354,7 +357,10 @@ void nnccini_init(vxutil_global_context& context) {
     ++running->states;
     return;
   }
-  static_cast<void>(vxutil_msg_register(context, nncc::label_facility, "NETWORK", "NNL"));
+  // The labels of every value are its texts: without them the control does not start.
+  if (const int registered = vxutil_msg_register(context, nncc::label_facility, "NETWORK", "NNL")) {
+    vxutil_err_raise(context, {vxutil::error::facility, registered}, {"nnl"});
+  }
   auto names = vxutil::raising_on_no_memory(context, nncc::error::no_memory_for_control,
                                             [] { return vxutil::make_owned<nncc_context>(); });
   names->units = nncc_load_unit_texts(context);
