@@ -289,6 +289,18 @@ void ping(Control& control, std::span<const std::string> servers) {
   });
 }
 
+// The words of a value, or the value itself when it has none.
+std::vector<std::string_view> words_of(std::string_view value) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; (at = value.find_first_not_of(" \t", at)) != std::string_view::npos;) {
+    const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
+    words.push_back(value.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty()) words.push_back(value);
+  return words;
+}
+
 void setting(Control& control, const Setting& which, std::span<const std::string> arguments,
              std::uint16_t flags) {
   vxutil_global_context& context = *control.context;
@@ -301,9 +313,15 @@ void setting(Control& control, const Setting& which, std::span<const std::string
     if (arguments.empty()) vxutil_err_raise(context, nncc::error::set_without_value);
     switch (which.kind) {
       case Kind::interval: {
-        std::vector<std::string_view> words(arguments.begin(), arguments.end());
+        // A value of days comes as one text, "3 days": its words are read as arguments of their
+        // own, and the servers' names follow them. Words that the interval leaves are ignored.
+        std::vector<std::string_view> words = words_of(arguments[0]);
+        const std::size_t value_words = words.size();
+        words.insert(words.end(), arguments.begin() + 1, arguments.end());
+        std::size_t read = 0;
         asked.number =
-            static_cast<std::uint32_t>(nncc_parse_interval(context, names.units, words, taken));
+            static_cast<std::uint32_t>(nncc_parse_interval(context, names.units, words, read));
+        taken = 1 + (read > value_words ? read - value_words : 0);
         break;
       }
       case Kind::level: {
