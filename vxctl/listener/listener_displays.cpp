@@ -181,10 +181,6 @@ void parameter(ListenerRecord& record, const ReplyValues& reply) {
                             : std::string());
 }
 
-constexpr const char* parameter_keys[] = {"TRC_FILE",        "TRC_DIRECTORY",    "TRC_LEVEL",
-                                          "LOG_FILE",        "LOG_DIRECTORY",    "LOG_STATUS",
-                                          "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
-
 void all_parameters(ListenerRecord& record, const ReplyValues& reply) {
   vxutil::Binding list("PARMETER_LIST");
   list.append(vxutil::Binding("TMP"));
@@ -200,9 +196,6 @@ void password_was_changed(ListenerRecord& record, const ReplyValues& /*reply*/) 
 constexpr const char* status_keys[] = {"SECURITY",  "VERSION", "START_DATE", "SIDNUM", "LOGFILE",
                                        "TRACEFILE", "PRMFILE", "TRACING",    "UPTIME", "SNMP"};
 constexpr const char* services_keys[] = {"SERVICES_EXIST"};
-constexpr const char* all_keys[] = {
-    "COMMAND",       "TRC_FILE",   "TRC_DIRECTORY",   "TRC_LEVEL",        "LOG_FILE",
-    "LOG_DIRECTORY", "LOG_STATUS", "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
 constexpr const char* trc_file_keys[] = {"COMMAND", "TRCFILENAME"};
 constexpr const char* trc_directory_keys[] = {"COMMAND", "TRCDIRNAME"};
 constexpr const char* trc_level_keys[] = {"COMMAND", "TRCLEVEL"};
@@ -228,7 +221,7 @@ const CommandProtocol protocols[] = {
     {"connect_timeout", parameter_value, parameter, connect_timeout_keys},
     {"startup_waittime", parameter_value, parameter, startup_waittime_keys},
     {"snmp_visible", parameter_value, parameter, snmp_visible_keys},
-    {"all", nullptr, all_parameters, all_keys},
+    {"all", nullptr, all_parameters, all_reply_keys},
 };
 
 }  // namespace

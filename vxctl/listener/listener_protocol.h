@@ -41,6 +41,13 @@ inline constexpr std::uint32_t protocol_version = 0x02303000;
 inline constexpr std::size_t common_reply_keys = 5;
 inline constexpr std::size_t own_value_key = 6;  ///< the parameter's own value
 
+/// The reply keys of "all": its command, then the nine parameters in the order of the records
+/// of a get-all.
+inline constexpr const char* all_reply_keys[] = {
+    "COMMAND",       "TRC_FILE",   "TRC_DIRECTORY",   "TRC_LEVEL",        "LOG_FILE",
+    "LOG_DIRECTORY", "LOG_STATUS", "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
+inline constexpr std::span<const char* const> parameter_keys = std::span(all_reply_keys).subspan(1);
+
 /// The values of a reply's keys, by the order of its command's schema.
 struct ReplyValues {
   std::span<const char* const> keys;
