@@ -91,7 +91,7 @@ TEST_F(Editor, MergesTheEditedValuesIntoTheFileOnTheCommandLine) {
   // Tracing was never shown, so its level stays as the file had it.
   EXPECT_EQ(written(),
             "# Tarvix client\r\n"
-            "TRACE_LEVEL_CLIENT = u\r\n"
+            "trace_level_client = u\r\n"
             "SQLNET.EXPIRE_TIME = 10\r\n"
             "LOG_FILE_CLIENT = client.log\r\n"
             "LOG_DIRECTORY_CLIENT = \"/var/log/my client\"\r\n"
@@ -99,6 +99,38 @@ TEST_F(Editor, MergesTheEditedValuesIntoTheFileOnTheCommandLine) {
             "DISABLE_OOB = OFF\r\n"
             "USE_DEDICATED_SERVER = ON\r\n"
             "TRACE_UNIQUE_CLIENT = OFF\r\n");
+}
+
+TEST_F(Editor, KeepsEveryCommentOfTheFileWhereItStood) {
+  const std::string contents =
+      "# A comment\n"
+      "TRACE_LEVEL_CLIENT   = ADMIN            # while we debug\n"
+      "NAMES.DIRECTORY_PATH = (KTPNAMES,\n"
+      "  # the server comes second\n"
+      "  ZNAMES)\n"
+      "AUTOMATIC_IPC = ON\nDISABLE_OOB = OFF\nUSE_DEDICATED_SERVER = OFF\nTRACE_UNIQUE_CLIENT = "
+      "OFF\n";
+  EXPECT_EQ(edit(contents, [](VxeSheet& sheet) { click_ok(sheet); }), done);
+  EXPECT_EQ(written(), contents);
+
+  EXPECT_EQ(edit(contents,
+                 [](VxeSheet& sheet) {
+                   show_page(sheet, tracing);
+                   auto* level = control<QComboBox>(sheet, tracing, 1031);
+                   level->setCurrentIndex(level->findText("USER"));
+                   show_page(sheet, name_resolution);
+                   control<QListWidget>(sheet, name_resolution, 1028)->setCurrentRow(0);
+                   control<QPushButton>(sheet, name_resolution, 1027)->click();
+                   click_ok(sheet);
+                 }),
+            done);
+  EXPECT_EQ(written(),
+            "# A comment\n"
+            "TRACE_LEVEL_CLIENT = USER            # while we debug\n"
+            "NAMES.DIRECTORY_PATH = (ZNAMES)\n"
+            "  # the server comes second\n"
+            "AUTOMATIC_IPC = ON\nDISABLE_OOB = OFF\nUSE_DEDICATED_SERVER = "
+            "OFF\nTRACE_UNIQUE_CLIENT = OFF\n");
 }
 
 TEST_F(Editor, CancelLeavesEveryFileAsItWas) {
