@@ -274,6 +274,8 @@ TEST_F(Editor, KeepsTheUserOnThePageUntilEveryValueCanBeStored) {
     QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, "x");
     EXPECT_EQ(name->text(), "much_too_long.log");
+    // Shorter, but still too long: now the user's own text.
+    QTest::keyClick(name, Qt::Key_Backspace);
     click_ok(sheet);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_THAT(dialogs.messages, ElementsAre("Please enter no more than 12 characters."));
@@ -295,6 +297,22 @@ TEST_F(Editor, KeepsTheUserOnThePageUntilEveryValueCanBeStored) {
   EXPECT_EQ(status, done);
   EXPECT_THAT(written(), HasSubstr("LOG_FILE_CLIENT = abcdefghijkl\n"));
   EXPECT_THAT(written(), HasSubstr("TARVIX.CLIENT_REGISTRATION = one\n"));
+}
+
+TEST_F(Editor, TakesALongLogFileNameThatTheFileHoldsAsItIs) {
+  const std::string contents = "LOG_FILE_CLIENT = much_too_long.log\n";
+  const ExitStatus status = edit(contents, [](VxeSheet& sheet) {
+    EXPECT_EQ(control<QLineEdit>(sheet, general, 1007)->text(), "much_too_long.log");
+    show_page(sheet, tracing);
+    EXPECT_EQ(sheet.tabs()->currentIndex(), tracing);
+    show_page(sheet, general);
+    click_ok(sheet);
+    EXPECT_FALSE(sheet.isVisible());
+  });
+
+  EXPECT_EQ(status, done);
+  EXPECT_THAT(dialogs.messages, ElementsAre());
+  EXPECT_THAT(written(), ::testing::StartsWith(contents));
 }
 
 TEST_F(Editor, SetsDirectoriesThroughTheChooser) {
