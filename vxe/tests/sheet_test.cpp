@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "tests/support/home.h"
+#include "tests/support/no_write_rights.h"
 #include "vxe/tests/sheet_driver.h"
 
 namespace vxe::testing {
@@ -416,6 +417,47 @@ TEST_F(Editor, TellsTheUserAndEndsWithStatusOneWhenTheFileCannotBeWritten) {
   ASSERT_EQ(dialogs.messages.size(), 1U);
   EXPECT_THAT(dialogs.messages[0], HasSubstr("Failed to write to file"));
   EXPECT_THAT(dialogs.messages[0], HasSubstr("File too large"));
+  EXPECT_EQ(written(), contents);
+}
+
+TEST_F(Editor, SavesAFileThatTheUserMayWriteInAFolderThatTheyMayNot) {
+  home.write(file, "LOG_FILE_CLIENT = old.log\n");
+  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(home.path(file).c_str(), 0666), 0);
+  ExitStatus status = not_written;
+  {
+    const test::NoWriteRights protect(home.path("network/admin"));
+    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
+      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
+      click_ok(sheet);
+    });
+  }
+
+  EXPECT_EQ(status, done);
+  EXPECT_THAT(dialogs.messages, ElementsAre());
+  EXPECT_THAT(written(), ::testing::StartsWith("LOG_FILE_CLIENT = new.log\nAUTOMATIC_IPC = ON\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path("network/admin")), {}), 1);
+}
+
+TEST_F(Editor, SaysThatAReadOnlyFileCannotBeWritten) {
+  const std::string contents = "LOG_FILE_CLIENT = old.log\n";
+  home.write(file, contents);
+  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(home.path(file).c_str(), 0444), 0);
+  ExitStatus status = done;
+  {
+    const test::NoWriteRights protect(home.path("network/admin"));
+    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
+      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
+      click_ok(sheet);
+    });
+  }
+
+  EXPECT_EQ(status, not_written);
+  ASSERT_EQ(dialogs.messages.size(), 1U);
+  EXPECT_THAT(dialogs.messages[0],
+              HasSubstr("Failed to open existing tarvix.zlk file for writing variable values"));
+  EXPECT_THAT(dialogs.messages[0], HasSubstr("Permission denied"));
   EXPECT_EQ(written(), contents);
 }
 
