@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -29,6 +28,8 @@
 
 namespace {
 
+using test::child;
+using test::pdf_text;
 using testing::HasSubstr;
 using vxstat::command::naming_details;
 using vxstat::command::security_details;
@@ -37,20 +38,6 @@ QStringList tab_titles(const QTabWidget& sheet) {
   QStringList titles;
   for (int index = 0; index < sheet.count(); ++index) titles << sheet.tabText(index);
   return titles;
-}
-
-template <class Widget>
-Widget& child(QWidget& parent, const char* name) {
-  auto* widget = parent.findChild<Widget*>(name);
-  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-  return *widget;
-}
-
-std::string pdf_text(const std::string& path) {
-  QProcess process;
-  process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-  process.waitForFinished(30000);
-  return process.readAllStandardOutput().toStdString();
 }
 
 TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
@@ -281,6 +268,9 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
 
 TEST(Printing, OpensNoAppendedFileWhenThePrintIsCancelled) {
   test::StatusWindow window;
+  window.program->printer->setOutputFormat(QPrinter::PdfFormat);
+  window.program->printer->setOutputFileName(
+      QString::fromStdString(window.home.path("work/r.pdf")));
   vxstat::ReportLines report;
   report.add_line("the report");
   bool print_dialog_first = false;
