@@ -209,7 +209,7 @@ TEST(TestConnectionDialog, ResolvesTestsAndTracesAsAsked) {
 }
 
 TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
-  test::StatusWindow window("TARVIX.CRYPTO_SEED = not-for-others\n");
+  test::StatusWindow window("TARVIX.CRYPTO_SEED =\n# my seed\n(not-for-others)\n");
   const std::string report = window.home.path("work/TSYREPRT.RPT");
   vxstat::ReportDialog dialog(*window.program, window.frame.get(),
                               [&](QWidget*) { return QString::fromStdString(report); });
@@ -228,6 +228,7 @@ TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
   EXPECT_THAT(written, HasSubstr(window.home.path("network/admin/tarvix.zlk") + "\n"));
   EXPECT_THAT(written, HasSubstr("TARVIX.CRYPTO_SEED = ********"));
   EXPECT_THAT(written, testing::Not(HasSubstr("not-for-others")));
+  EXPECT_THAT(written, testing::Not(HasSubstr("my seed")));
 }
 
 TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
