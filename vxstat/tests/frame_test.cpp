@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -89,6 +90,25 @@ TEST(MainFrame, ShowsAToolbarTipAfterThePointerRestsOnAButton) {
   move_pointer(toolbar, QPoint(toolbar.width() - 2, toolbar.height() / 2));
   QTRY_VERIFY(toolbar.tip() == nullptr);
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+}
+
+TEST(MainFrame, ShowsTheProgramsOwnIconInItsAboutBox) {
+  test::StatusWindow window;
+  QImage shown;
+  QString text;
+  test::on_next_dialog([&](QDialog& about) {
+    auto& box = dynamic_cast<QMessageBox&>(about);
+    shown = box.iconPixmap().toImage();
+    text = box.text();
+    box.accept();
+  });
+  window.frame->findChild<QAction*>("57664")->trigger();
+
+  EXPECT_EQ(text, "Zelkor Tessaly\nVersion 2.3.2.1.0 Production");
+  const QImage icon = window.resources->image(VXSTR_PROGRAM_ICON).pixmap(32, 32).toImage();
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+            icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(MainFrame, ShowsTheChangedParameterFileAfterActivation) {
