@@ -148,7 +148,9 @@ bool object_is_a(vxstore_handle store, Id object, Class ancestor) {
 std::vector<Id> instances(vxstore_handle store, Class class_id) {
   std::int32_t* ids = nullptr;
   std::uint16_t count = 0;
-  if (checked(_NMOSIN(store, class_id, nullptr, &ids, &count)) != 0) return {};
+  const auto status = checked(_NMOSIN(store, class_id, nullptr, &ids, &count));
+  if (status == VXSTORE_TOO_LONG) throw TooManyInstances();
+  if (status != 0) return {};
   std::vector<Id> all(ids, ids + count);
   vxutil_free(ids);
   return all;

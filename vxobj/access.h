@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,14 @@ std::int16_t set_ids(vxstore_handle store, Id object, Attribute attribute,
 [[nodiscard]] bool is_a(vxstore_handle store, Class class_id, Class ancestor);
 [[nodiscard]] bool object_is_a(vxstore_handle store, Id object, Class ancestor);
 
-/// The instances of a class and its subclasses.
+/// A listing that holds more instances than the store's 16-bit count can tell. It is a kind of
+/// running out of memory, so that every method that answers for that answers for this too;
+/// validation answers it with VXSTORE_TOO_LONG, never as if the class had no instances.
+struct TooManyInstances : std::bad_alloc {
+  [[nodiscard]] const char* what() const noexcept override { return "too many instances"; }
+};
+
+/// The instances of a class and its subclasses. Throws TooManyInstances.
 [[nodiscard]] std::vector<Id> instances(vxstore_handle store, Class class_id);
 /// Those that `keep` accepts.
 [[nodiscard]] std::vector<Id> instances_where(vxstore_handle store, Class class_id,

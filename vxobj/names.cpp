@@ -91,11 +91,14 @@ std::int16_t build_full_name(vxstore_handle store, int32_t object);
 
 }  // namespace
 
-// The exports answer with a number and never throw; running out of memory is 10107.
+// The exports answer with a number and never throw; running out of memory is 10107, a class too
+// large to list 10104.
 extern "C" int16_t _VXOBJCNAME_VALIDATE(void* /*host*/, vxstore_handle store, int16_t class_id,
                                         int32_t object, char* name) {
   try {
     return validate_name(store, class_id, object, name);
+  } catch (const TooManyInstances&) {
+    return VXSTORE_TOO_LONG;
   } catch (const std::bad_alloc&) {
     return VXSTORE_NO_MEMORY;
   }

@@ -2,6 +2,7 @@
 // the back-links of the store and the dependency reactions of the classes, and carried out.
 #include "vxobj/nmuv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -79,10 +80,18 @@ int evaluate(const Lists& lists, Id changed, Class changed_class, std::uint16_t 
       const auto would = [&](nmuv_invlist& list) {
         return nmuv_add(lists.context, list, dependent_class, item, true, msg::no_list_room);
       };
-      if (!would(lists.deletions) || !would(lists.invalid) || !would(lists.updates)) continue;
+      if (!would(lists.deletions)) continue;
+      const bool filed = !would(lists.invalid) || !would(lists.updates);
 
       const auto answer =
           methods_of(own).g(lists.host, lists.store, item.dependent, changed, listed, change, 0);
+      if (filed) {
+        // An object that a later step deletes goes, whatever an earlier one filed it for: left
+        // to an update or a mark, it would stay behind, naming nothing.
+        if (answer != VXOBJ_DELETE_DEPENDENT) continue;
+        nmuv_take_out(lists.invalid, dependent_class, item.dependent);
+        nmuv_take_out(lists.updates, dependent_class, item.dependent);
+      }
       if (answer == VXOBJ_DELETE_DEPENDENT || answer == VXOBJ_UPDATE_DEPENDENT) {
         auto& list = answer == VXOBJ_DELETE_DEPENDENT ? lists.deletions : lists.updates;
         counted += nmuv_add(lists.context, list, dependent_class, item, false, msg::no_list_room);
@@ -233,6 +242,21 @@ bool nmuv_add(vxutil_global_context* context, nmuv_invlist& list, Class class_id
   slot->items[slot->count++] = item;
   ++list.total;
   return true;
+}
+
+void nmuv_take_out(nmuv_invlist& list, Class class_id, Id dependent) {
+  auto* slot = nmuv_slot(list, class_id);
+  if (slot == nullptr) return;
+  auto* const end = slot->items + slot->count;
+  auto* const item = std::find_if(slot->items, end, [dependent](const nmuv_invlist_item& filed) {
+    return filed.dependent == dependent;
+  });
+  if (item == end) return;
+  if (item - slot->items < slot->processed) --slot->processed;
+  std::copy(item + 1, end, item);
+  --slot->count;
+  --list.total;
+  if (Index* index = index_of(list)) index->erase(dependent);
 }
 
 }  // namespace vxobj

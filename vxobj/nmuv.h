@@ -16,6 +16,9 @@ void nmuv_init_list(vxutil_global_context* context, vxstore_handle store, nmuv_i
 bool nmuv_add(vxutil_global_context* context, nmuv_invlist& list, Class class_id,
               const nmuv_invlist_item& item, bool test_only, Message no_room);
 
+/// Takes an object out of the slot of a class, when it is there.
+void nmuv_take_out(nmuv_invlist& list, Class class_id, Id dependent);
+
 /// Calls `visit(set, class, members)` for each persistent set that has members, until it answers
 /// nonzero; gives that answer.
 int nmuv_walk_sets(vxstore_handle store,

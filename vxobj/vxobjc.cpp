@@ -262,7 +262,7 @@ extern "C" int16_t _VXOBJCFII(const vxobj_name_entry* entries, uint16_t count, c
   const std::string_view wanted(text, strnlen(text, length));
   for (uint16_t i = 0; i < count; ++i) {
     const std::string_view name(entries[i].name == nullptr ? "" : entries[i].name);
-    if (vxbas35w_compare_n_nocase(name, wanted, length) == 0 && name.size() >= wanted.size()) {
+    if (vxbas35w_compare_counted(name, wanted, length) == 0) {
       return static_cast<int16_t>(i);
     }
   }
@@ -321,6 +321,9 @@ extern "C" void _VXOBJCHCN(void* host, vxstore_handle store) try {
       (void)row->t(host, store, version, row->class_id, id);
     }
   }
+  // The model now is of this version: a save keeps that, and the next start converts nothing.
+  if (version < vxstore_current_version) vxstore_set_version(store, vxstore_current_version);
 } catch (const std::bad_alloc&) {
-  // converted as far as memory allowed; the next start converts the rest
+  // converted as far as memory allowed, and still of the old version: the next start converts
+  // again
 }

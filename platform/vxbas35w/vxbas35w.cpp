@@ -31,6 +31,10 @@ int vxbas35w_compare_n_nocase(std::string_view a, std::string_view b, std::size_
   return vxbas35w_compare_nocase(a.substr(0, count), b.substr(0, count));
 }
 
+int vxbas35w_compare_counted(std::string_view a, std::string_view b, std::size_t count) noexcept {
+  return a.substr(0, count).compare(b.substr(0, count));
+}
+
 std::optional<std::int32_t> vxbas35w_text_to_long(std::string_view text) noexcept {
   std::string_view digits = text;
   take_minus(digits);

@@ -17,8 +17,26 @@ struct vxstore_store {
 
 namespace vxstore {
 
-/// Reads the model of a file into `model`. 0, VXSTORE_NOT_A_STORE or VXSTORE_FILE_FAILED, with
-/// the reason in `reason`.
+/// The rows of a model's file, before they are believed.
+struct SavedModel {
+  struct ObjectRow {
+    std::int64_t id, class_id;
+  };
+  struct ValueRow {
+    std::int64_t object, attribute;
+    Value value;
+  };
+  std::optional<std::int64_t> version, next_id;
+  std::vector<ObjectRow> objects;  ///< by id
+  std::vector<ValueRow> values;
+};
+
+/// Builds `model` from the rows when they hold together: every id within its range and below the
+/// next id, every reference naming an object of the file. Otherwise false, with the fault.
+[[nodiscard]] bool restore(SavedModel saved, Model& model, std::string& fault);
+
+/// Reads the model of a file into `model`. 0, VXSTORE_NOT_A_STORE, VXSTORE_DAMAGED or
+/// VXSTORE_FILE_FAILED, with the reason in `reason`. A file without tables is a new model.
 int load(const std::string& path, Model& model, std::string& reason);
 
 /// Replaces the file's model with `model` in one transaction.

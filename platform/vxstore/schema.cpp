@@ -326,7 +326,19 @@ constexpr DependencyInfo dependency_table[] = {
 };
 
 constexpr PredefinedObject predefined_table[] = {
-    {5, 35, "LOCAL_REGION", "LOCAL_REGION", {}},
+    // The region of the root zone, as its class derives it, with the class's default times (a day
+    // and ten minutes, in seconds as well), so that it is valid as it stands.
+    {5,
+     35,
+     "LOCAL_REGION",
+     "LOCAL_REGION",
+     {{1036, object, 6, {}},
+      {2129, integer, 1, {}},
+      {2136, integer, 0, {}},
+      {2137, integer, 0, {}},
+      {2128, integer, 86400, {}},
+      {2139, integer, 10, {}},
+      {2138, integer, 600, {}}}},
     {6, 13, "world", "world", {{1110, boolean, 0, {}}}},
     {7, 13, "local", "local", {{1036, object, 6, {}}, {1110, boolean, 0, {}}}},
     {8, 2, "TCP", "TCP", {{1020, text, 0, "TCP"}}},

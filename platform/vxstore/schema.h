@@ -57,7 +57,7 @@ struct PredefinedObject {
   std::int16_t class_id;
   std::string_view full_name;
   std::string_view simple_name;  ///< empty: none
-  PredefinedValue extra[2];      ///< type 0 ends them
+  PredefinedValue extra[7];      ///< type 0 ends them
 };
 
 [[nodiscard]] std::span<const ClassInfo> classes();

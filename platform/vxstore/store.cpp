@@ -108,10 +108,12 @@ std::vector<std::int16_t> Model::supers(std::int16_t class_id) {
   return chain;
 }
 
+// An id may lie in the hash table though the vector has grown past it since.
 Object* ObjectTable::find(std::int32_t id) {
-  if (id >= 0 && id < static_cast<std::int32_t>(dense_.size())) {
-    return dense_[id].class_id != 0 ? &dense_[id] : nullptr;
+  if (id >= 0 && id < static_cast<std::int32_t>(dense_.size()) && dense_[id].class_id != 0) {
+    return &dense_[id];
   }
+  if (sparse_.empty()) return nullptr;
   const auto found = sparse_.find(id);
   return found == sparse_.end() ? nullptr : &found->second;
 }
@@ -122,9 +124,12 @@ const Object* ObjectTable::find(std::int32_t id) const {
 
 Object& ObjectTable::make(std::int32_t id) {
   if (Object* existing = find(id)) return *existing;
-  if (id >= 0 && id < dense_limit) {
-    if (id >= static_cast<std::int32_t>(dense_.size())) dense_.resize(id + 1);
-    return dense_[id];
+  ++held_;
+  const auto place = static_cast<std::size_t>(id);
+  if (id >= 0 && place < dense_.size()) return dense_[place];
+  if (id >= 0 && id < dense_limit && place < 2 * held_ + dense_slack) {
+    dense_.resize(place + 1);
+    return dense_[place];
   }
   return sparse_[id];
 }
@@ -132,8 +137,9 @@ Object& ObjectTable::make(std::int32_t id) {
 void ObjectTable::erase(std::int32_t id) {
   Object* object = find(id);
   if (object == nullptr) return;
-  if (id >= 0 && id < static_cast<std::int32_t>(dense_.size())) {
-    dense_[id] = Object{};
+  --held_;
+  if (object >= dense_.data() && object < dense_.data() + dense_.size()) {
+    *object = Object{};
   } else {
     sparse_.erase(id);
   }

@@ -30,7 +30,8 @@ struct Object {
 };
 
 /// The objects by id: ids are handed out in turn, so most lie in a vector in the order they were
-/// made, which keeps walking and removing many of them cheap; any others in a hash table.
+/// made, which keeps walking and removing many of them cheap; any others in a hash table. The
+/// vector never grows to more than twice the objects held, whatever ids a file brings.
 class ObjectTable {
  public:
   [[nodiscard]] Object* find(std::int32_t id);
@@ -48,8 +49,10 @@ class ObjectTable {
 
  private:
   static constexpr std::int32_t dense_limit = 1 << 22;
+  static constexpr std::size_t dense_slack = 4096;  // the predefined ids, below the first user id
 
   std::vector<Object> dense_;  // class 0 marks a free place
+  std::size_t held_ = 0;
   std::unordered_map<std::int32_t, Object> sparse_;
 };
 

@@ -11,11 +11,14 @@ std::int16_t legal_of(vxstore_handle store, Id object, Attribute attribute,
 
 namespace {
 
-// A method answers with a number and never throws: running out of memory is a number too.
+// A method answers with a number and never throws: running out of memory is a number too, and
+// so is a class too large to list.
 template <class Body>
-std::int16_t answering(std::int16_t on_no_memory, Body&& body) noexcept {
+std::int16_t answering(std::int16_t on_no_memory, std::int16_t on_too_many, Body&& body) noexcept {
   try {
     return body();
+  } catch (const TooManyInstances&) {
+    return on_too_many;
   } catch (const std::bad_alloc&) {
     return on_no_memory;
   }
@@ -29,11 +32,12 @@ std::int16_t defaults_of(const Derivation& derivation, const Defaults& defaults)
 
 std::int16_t run_checks(const Validation& validation, std::span<const Check> rules,
                         std::int16_t* at_fault) {
-  return answering(VXSTORE_NO_MEMORY, [&] { return checks(validation, rules, at_fault); });
+  return answering(VXSTORE_NO_MEMORY, VXSTORE_TOO_LONG,
+                   [&] { return checks(validation, rules, at_fault); });
 }
 
 std::int16_t run_defaults(const Derivation& derivation, const Defaults& defaults) {
-  return answering(0, [&] { return defaults_of(derivation, defaults); });
+  return answering(0, 0, [&] { return defaults_of(derivation, defaults); });
 }
 
 namespace {
@@ -122,7 +126,7 @@ std::int16_t check_range(const Validation& v, std::int32_t lowest, std::int32_t 
 std::int16_t run_legal(vxstore_handle store, Id object, Attribute attribute,
                        std::span<const Legal> lists, const Listing& out, std::uint16_t flags) {
   list_nothing(out);
-  return answering(0, [&] { return legal_of(store, object, attribute, lists, out, flags); });
+  return answering(0, 0, [&] { return legal_of(store, object, attribute, lists, out, flags); });
 }
 
 std::int16_t legal_of(vxstore_handle store, Id object, Attribute attribute,

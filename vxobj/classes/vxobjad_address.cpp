@@ -232,7 +232,7 @@ std::int32_t next_number(const std::vector<std::string>& values, const std::stri
   std::int32_t largest = 0;
   for (const auto& value : values) {
     if (value.size() <= base.size() + 1 ||
-        vxbas35w_compare_n_nocase(value, base, base.size()) != 0) {
+        vxbas35w_compare_counted(value, base, base.size()) != 0) {
       continue;
     }
     std::int64_t number = 0;

@@ -166,8 +166,9 @@ std::int16_t vxobjalig(void* host, vxstore_handle store, int32_t dependent, int3
     }
     if (!foreign) return r.apply() ? r.rename() : std::int16_t{VXOBJ_UPDATE_DEPENDENT};
     if (!r.apply()) return msg::invalid;
+    // The full name follows the zone that the alias is left with, none, not the one it leaves.
     (void)set_id(store, dependent, attr::zone, none);
-    return r.rename();
+    return _VXOBJCFULL_NAME(store, cls::alias, dependent);
   }
   if (r.deleted(cls::zone)) return r.apply() ? r.rename() : msg::invalid;
   if (r.deleted(cls::database) || r.deleted(cls::link)) return VXOBJ_DELETE_DEPENDENT;

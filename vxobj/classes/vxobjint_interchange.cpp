@@ -88,8 +88,10 @@ std::int16_t check_level(const Validation& v) {
                                    v.attribute == level_1 ? Attribute{1158} : Attribute{1162}};
   for (const Attribute companion : companions) {
     vxstore_value value{};
-    if (_NMOGIVN(v.store, 0, companion, v.object, &value) != 0) return companion;
-    const bool unfilled = _VXOBJCUFN(&value) != 0;
+    // A companion left unset is unfilled; one that cannot be read at all is named.
+    const auto status = checked(_NMOGIVN(v.store, 0, companion, v.object, &value));
+    if (status != 0 && status != VXSTORE_NOT_SET) return companion;
+    const bool unfilled = status == VXSTORE_NOT_SET || _VXOBJCUFN(&value) != 0;
     _NMOFIVN(v.store, &value);
     if (unfilled) return level_needs_files;
   }

@@ -266,9 +266,11 @@ std::int16_t derive_no_object(const Derivation& d) {
   return 1;
 }
 
+// The time as the profile keeps it: a 32-bit value, the low half of the clock's hundredths.
 std::int16_t derive_time(const Derivation& d) {
+  const auto stamp = static_cast<std::int32_t>(static_cast<std::uint32_t>(vxutil_time_current()));
   (void)set_text(d.store, d.object, attr::profile_time,
-                 printed(32, "%ld", static_cast<long>(vxutil_time_current())));
+                 printed(32, "%ld", static_cast<long>(stamp)));
   return 1;
 }
 

@@ -170,7 +170,9 @@ TEST(ClassApi, ListsTheNamesOfAListAttribute) {
   _VXOBJCIIV(nullptr, net.store(), &entries, &count, alpha, &attribute, 0, 0, nullptr, 0, 1);
   ASSERT_EQ(count, 3);
   EXPECT_STREQ(entries[1].name, "west.local");
-  EXPECT_EQ(_VXOBJCFII(entries, count, "SALES", 5), 2);
+  EXPECT_EQ(_VXOBJCFII(entries, count, "sales", 5), 2) << "over the text's length";
+  EXPECT_EQ(_VXOBJCFII(entries, count, "SALES", 5), -1) << "case counts";
+  EXPECT_EQ(_VXOBJCFII(entries, count, "west.local.x", 12), -1);
   EXPECT_EQ(_VXOBJCFII(entries, count, "north", 5), -1);
   EXPECT_EQ(_VXOBJCGII(net.store(), entries, 0, 0, &attribute, nullptr, 2), sales);
   _VXOBJCITF(0, 0, entries, count);
@@ -237,7 +239,76 @@ TEST(ClassApi, ConvertsTheDataOfOlderVersions) {
   EXPECT_EQ(net.ids(alias, 2165), std::vector<Id>{database});
   EXPECT_EQ(net.number(alias, 2163), 2048);
   EXPECT_FALSE(net.exists(link));
-  EXPECT_TRUE(net.exists(default_zone)) << "predefined objects stay as they are";
+}
+
+TEST(ClassApi, ReportsAClassWithMoreInstancesThanACountHolds) {
+  constexpr int beyond_a_count = 0x10000;
+  Network net;
+  const Id first = _NMONIN(net.store(), community_class);
+  for (int i = 1; i < beyond_a_count; ++i) (void)_NMONIN(net.store(), community_class);
+  const Id second = _NMONIN(net.store(), community_class);
+  const Id second_root = _NMONIN(net.store(), zone_class);
+  for (int i = 1; i < beyond_a_count; ++i) (void)_NMONIN(net.store(), zone_class);
+  for (const Id community : {first, second}) net.set_text(community, simple_name, "twice");
+  net.set_text(second_root, simple_name, "top");
+
+  EXPECT_EQ(net.validate(second, simple_name, VXOBJ_STRICT), VXSTORE_TOO_LONG)
+      << "not a name that no other community has";
+  EXPECT_EQ(net.validate(second_root, zone), VXSTORE_TOO_LONG) << "nor a zone of its own";
+}
+
+TEST(ClassApi, ThePredefinedObjectsFormAValidModel) {
+  Network net;
+  for (Id id = 1; id < vxstore_first_user_id; ++id) {
+    if (!net.exists(id)) continue;
+    const std::string name = net.text(id, full_name);
+    int16_t at_fault = -1;
+    EXPECT_EQ(net.validate(id, -1, VXOBJ_STRICT, vxstore_none_id, &at_fault), 0)
+        << id << " " << name << ": attribute " << at_fault;
+    EXPECT_EQ(net.text(id, full_name), name) << "validation keeps the name";
+  }
+}
+
+TEST(ClassApi, NeverConvertsAPredefinedObject) {
+  Network net;
+  const Id sales = net.make_zone("sales", root_zone);
+  net.set_ids(5, 2121, {default_zone, sales});  // the region lists both zones: their 1114 is {5}
+  vxstore_set_version(net.store(), 0x01000000);
+
+  _VXOBJCHCN(nullptr, net.store());
+
+  EXPECT_EQ(net.ids(sales, 1114), std::vector<Id>{}) << "a zone of the user's is converted";
+  EXPECT_EQ(net.ids(default_zone, 1114), std::vector<Id>{5}) << "the predefined zone is not";
+}
+
+TEST(ClassApi, ConvertsAModelOnceAndKeepsWhatTheUserChangedAfterwards) {
+  Network net;
+  const Id east = net.make_zone("east", root_zone);
+  const Id community = net.make_community("west", east);
+  vxstore_set_version(net.store(), 0x01000000);
+  _VXOBJCHCN(nullptr, net.store());
+  ASSERT_EQ(net.id(community, zone), default_zone);
+  EXPECT_EQ(_NMOGVN_GET_VERS_NUM(net.store()), uint32_t{vxstore_current_version});
+
+  net.set_id(community, zone, east);  // the user moves it back, and adds a link
+  const Id link = _NMONIN(net.store(), 38);
+  ASSERT_EQ(vxstore_save(net.store(), nullptr, 0), 0);
+  vxstore_handle reopened = nullptr;
+  ASSERT_EQ(vxstore_open(net.context(), net.path().c_str(), &reopened, nullptr, 0), 0);
+  _VXOBJCHCN(nullptr, reopened);
+
+  vxstore_value value{};
+  EXPECT_EQ(_NMOGIVN(reopened, 0, zone, community, &value), 0);
+  EXPECT_EQ(value.value.number, east) << "the next start converts nothing";
+  EXPECT_EQ(_NMOGIC(reopened, link), 38);
+  vxstore_close(reopened);
+}
+
+TEST(ClassApi, KeepsTheVersionOfANewerModel) {
+  Network net;
+  vxstore_set_version(net.store(), 0x7F000000);
+  _VXOBJCHCN(nullptr, net.store());
+  EXPECT_EQ(_NMOGVN_GET_VERS_NUM(net.store()), 0x7F000000u);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The rules of the classes, each shown on a small network of its own.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "vxobj/tests/network.h"
+#include "vxutil/time.h"
 
 namespace test {
 namespace {
@@ -125,6 +129,21 @@ TEST(ProfileClass, NamesTheProfileOfANewCommunityUniquely) {
   EXPECT_EQ(net.ids(profile_id, 1543), (std::vector<Id>{60, 61})) << "KTPNAMES, then ZNAMES";
   EXPECT_EQ(net.id(profile_id, 1526), 200);
   EXPECT_EQ(net.ids(profile_id, 1518), std::vector<Id>{first});
+}
+
+TEST(ProfileClass, StampsItselfWithTheTimeAsA32BitValue) {
+  Network net;
+  const Id profile_id = _NMONIN(net.store(), profile_class);
+
+  ASSERT_EQ(derive(net, profile_id, 1538), 1);
+
+  const std::string stamp = net.text(profile_id, 1538);
+  const long long value = std::stoll(stamp);
+  EXPECT_GE(value, INT32_MIN) << stamp;
+  EXPECT_LE(value, INT32_MAX) << stamp;
+  // The low 32 bits of the clock's hundredths, read a moment later.
+  const auto now = static_cast<uint32_t>(vxutil_time_current());
+  EXPECT_LT(now - static_cast<uint32_t>(value), 6000u) << stamp;
 }
 
 TEST(ProfileClass, AllowsOnlyCompatibleAuthenticationServices) {

@@ -46,6 +46,8 @@ TEST(Model, DeletingAZoneTakesWhatItHoldsAndLeavesNoReferenceBehind) {
   const Id sales = net.make_community("sales", east);
   const Id alpha = net.make_node("alpha", sales);
   const Id listener = net.make_service(listener_class, alpha);
+  const Id interchange = net.make_service(interchange_class, alpha, 603);  // one protocol only
+  const Id server = net.make_service(server_class, alpha);
   const Id address = net.ids(listener, addresses).at(0);
   const Id node_profile = net.id(alpha, profile);
   const Id kept = net.make_community("kept", west);
@@ -53,14 +55,15 @@ TEST(Model, DeletingAZoneTakesWhatItHoldsAndLeavesNoReferenceBehind) {
   const auto followed = net.remove(east);
 
   ASSERT_EQ(followed.error, 0);
-  for (const Id gone : {east, sales, alpha, address, node_profile}) {
-    EXPECT_FALSE(net.exists(gone)) << gone;
+  for (const Id gone : {east, sales, alpha, address, node_profile, listener, interchange, server}) {
+    EXPECT_FALSE(net.exists(gone)) << gone << " " << net.text(gone, full_name);
   }
   EXPECT_TRUE(net.exists(kept));
-  ASSERT_TRUE(net.exists(listener)) << "a listener is renamed away from a deleted zone";
-  EXPECT_EQ(net.id(listener, node), vxstore_none_id);
-  EXPECT_EQ(net.id(listener, zone), vxstore_none_id);
-  EXPECT_EQ(net.ids(listener, addresses), std::vector<Id>{});
+  EXPECT_EQ(followed.updated, std::vector<Id>{5}) << "what goes with its node is not renamed";
+  EXPECT_EQ(followed.invalid, std::vector<Id>{}) << "the predefined region keeps its zone";
+  EXPECT_EQ(_NMUVFINV_FINDINVALIDOBJECT(net.store(), 5, 35), 0);
+  const auto zones = net.ids(5, 2121);
+  EXPECT_EQ(std::count(zones.begin(), zones.end(), east), 0);
   EXPECT_EQ(net.ids(default_zone, 1112).size(), 0u);
 }
 

@@ -37,6 +37,23 @@ TEST(FurtherAddresses, NameThemselvesWhenTheirTableSays) {
   EXPECT_EQ(net.text(dce, full_name), "DCE:cell");
 }
 
+TEST(FurtherAddresses, NumberTheirDefaultNamesAfterThoseOfTheSameCase) {
+  Network net;
+  const Id listener = net.make_service(
+      listener_class, net.make_node("alpha", net.make_community("sales", default_zone)));
+  for (const char* used : {"LSNR-1", "LSNR-3", "lsnr-7", "Lsnr-9"}) {
+    const Id address = net.create(8, listener, {});
+    net.set_text(address, 1085, "ALPHA");
+    net.set_text(address, 1086, used);
+  }
+  const Id address = net.create(8, listener, {});
+  net.set_text(address, 1085, "ALPHA");
+
+  ASSERT_EQ(derive(net, address, 1086, listener), 1);
+
+  EXPECT_EQ(net.text(address, 1086), "LSNR-4") << "lsnr-7 and Lsnr-9 are other names";
+}
+
 TEST(FurtherAddresses, ChecksAppleTalkAndVinesNames) {
   Network net;
   const Id sales = net.make_community("sales", default_zone);
@@ -134,6 +151,24 @@ TEST(AliasAndLink, CheckTargetsAndNamesOfTheirOwner) {
   net.set_ids(owner, 1187, {alpha});
   net.set_ids(other_owner, 1187, {upper});
   EXPECT_EQ(net.validate(alpha, simple_name, 0, owner), 0) << "links of other owners may match";
+}
+
+TEST(AliasAndLink, AnAliasLeavesAZoneThatBecameForeignNameAndAll) {
+  Network net;
+  const Id east = net.make_zone("east", root_zone);
+  const Id sales = net.make_zone("sales", east);
+  const Id alias = net.create(37, sales, {zone, 2162, 2163});
+  net.set_text(alias, simple_name, "ali");
+  ASSERT_EQ(net.validate(alias, simple_name), 0);
+  ASSERT_EQ(net.text(alias, full_name), "ali.sales.east");
+
+  net.set_boolean(sales, excluded, true);
+  const auto followed = net.change(sales, VXOBJ_MODIFIED);
+
+  ASSERT_EQ(followed.error, 0);
+  EXPECT_EQ(followed.invalid, std::vector<Id>{alias});
+  EXPECT_EQ(net.id(alias, zone), vxstore_none_id);
+  EXPECT_EQ(net.text(alias, full_name), "ali") << "the full name follows the zone";
 }
 
 TEST(CommunityEntry, IsNamedAfterItsCommunityAndFirstNumber) {

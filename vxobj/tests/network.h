@@ -14,6 +14,7 @@ inline constexpr int16_t excluded = 1110, address_community = 1075, address_node
 inline constexpr int16_t port = 1101, host_name = 1100;
 inline constexpr int16_t zone_class = 13, community_class = 4, node_class = 6, listener_class = 22;
 inline constexpr int16_t tcp_class = 10, profile_class = 24, server_class = 23;
+inline constexpr int16_t interchange_class = 16;
 inline constexpr Id root_zone = 6, default_zone = 7, tcp = 8;
 
 /// Slot d of the object's class; 1 when it stored a default.

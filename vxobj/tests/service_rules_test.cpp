@@ -123,11 +123,11 @@ TEST(InterchangeClass, AsksALevelOtherThanOffForItsCompanions) {
     j.net.set_id(j.interchange, c.level, off);
     EXPECT_EQ(j.net.validate(j.interchange, c.level), 0) << c.level;
     j.net.set_id(j.interchange, c.level, on);
-    EXPECT_EQ(j.net.validate(j.interchange, c.level), c.first) << "cannot be read";
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), 423) << "left unset";
     j.net.set_text(j.interchange, c.first, " ");
     EXPECT_EQ(j.net.validate(j.interchange, c.level), 423) << "read but empty";
     j.net.set_text(j.interchange, c.first, "file");
-    EXPECT_EQ(j.net.validate(j.interchange, c.level), c.second);
+    EXPECT_EQ(j.net.validate(j.interchange, c.level), 423) << "the second left unset";
     j.net.set_text(j.interchange, c.second, "file");
     EXPECT_EQ(j.net.validate(j.interchange, c.level), 0);
   }

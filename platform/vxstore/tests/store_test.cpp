@@ -1,3 +1,5 @@
+#include "platform/vxstore/tests/store.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,9 +10,10 @@
 #include <vector>
 
 #include "tests/support/home.h"
-#include "vxstore/vxstore.h"
 
 namespace {
+
+using test::Store;
 
 constexpr int16_t zone_class = 13, node_class = 6, listener_class = 22, database_class = 17;
 constexpr int16_t gateway_class = 55;
@@ -18,67 +21,6 @@ constexpr int16_t full_name = 1003, zone = 1036, node = 1131, zone_objects = 111
 constexpr int16_t node_services = 1065, served = 1312, listeners = 1181, gateway_listener = 2360;
 constexpr int16_t listener_gateways = 1314, port = 1101;
 constexpr int32_t root_zone = 6, default_zone = 7;
-
-// An open store, closed at the end of the test.
-class Store {
- public:
-  explicit Store(const std::string& path) {
-    char why[256] = "";
-    status = vxstore_open(nullptr, path.c_str(), &handle, why, sizeof why);
-    reason = why;
-  }
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-  ~Store() { vxstore_close(handle); }
-
-  int32_t make(int16_t class_id) const { return _NMONIN(handle, class_id); }
-
-  int16_t set_id(int32_t object, int16_t attribute, int32_t id) const {
-    vxstore_value value{};
-    value.type = VXSTORE_OBJECT;
-    value.value.number = id;
-    return _NMOSIVN(handle, 0, attribute, object, &value);
-  }
-  int16_t set_text(int32_t object, int16_t attribute, const char* text) const {
-    vxstore_value value{};
-    value.type = VXSTORE_TEXT;
-    value.value.pointer = const_cast<char*>(text);
-    value.length = static_cast<uint16_t>(strlen(text));
-    return _NMOSIVN(handle, 0, attribute, object, &value);
-  }
-  int16_t set_list(int32_t object, int16_t attribute, std::vector<int32_t> ids) const {
-    vxstore_value value{};
-    value.type = VXSTORE_LIST;
-    value.value.pointer = ids.data();
-    value.length = static_cast<uint16_t>(ids.size() * 4);
-    return _NMOSIVN(handle, 0, attribute, object, &value);
-  }
-  int32_t id(int32_t object, int16_t attribute) const {
-    vxstore_value value{};
-    EXPECT_EQ(_NMOGIVN(handle, 0, attribute, object, &value), 0);
-    return value.value.number;
-  }
-  std::string text(int32_t object, int16_t attribute) const {
-    vxstore_value value{};
-    if (_NMOGIVN(handle, 0, attribute, object, &value) != 0) return "(unset)";
-    std::string copy(static_cast<const char*>(value.value.pointer));
-    _NMOFIVN(handle, &value);
-    return copy;
-  }
-  std::vector<int32_t> list(int32_t object, int16_t attribute) const {
-    vxstore_value value{};
-    EXPECT_EQ(_NMOGIVN(handle, 0, attribute, object, &value), 0);
-    EXPECT_EQ(value.type, VXSTORE_LIST);
-    const auto* ids = static_cast<const int32_t*>(value.value.pointer);
-    std::vector<int32_t> copy(ids, ids + value.length / 4);
-    _NMOFIVN(handle, &value);
-    return copy;
-  }
-
-  vxstore_handle handle = nullptr;
-  int status = 0;
-  std::string reason;
-};
 
 using Ids = std::vector<int32_t>;
 
@@ -217,6 +159,24 @@ TEST(Store, ASavedModelReadsBackEqual) {
   EXPECT_EQ(store.list(alpha, node_services), Ids{listener});
   EXPECT_EQ(store.id(listener, port), -5);
   EXPECT_GT(store.make(node_class), listener) << "new ids follow the saved ones";
+}
+
+TEST(Store, OpensAModelThatItsOwnerProtectedFromWriting) {
+  const test::Home home;
+  const auto path = home.path("model.db");
+  int32_t alpha = 0;
+  {
+    const Store store(path);
+    alpha = store.make(node_class);
+    ASSERT_EQ(store.set_text(alpha, full_name, "alpha"), 0);
+    ASSERT_EQ(vxstore_save(store.handle, nullptr, 0), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0400), 0);
+
+  const Store store(path);
+
+  ASSERT_EQ(store.status, 0) << store.reason;
+  EXPECT_EQ(store.text(alpha, full_name), "alpha");
 }
 
 TEST(Store, LeavesAFileThatIsNoModelAlone) {

@@ -15,6 +15,11 @@
 [[nodiscard]] int vxbas35w_compare_n_nocase(std::string_view a, std::string_view b,
                                             std::size_t count) noexcept;
 
+/// Negative, zero or positive, as the first `count` characters of `a` sort before, with or after
+/// those of `b`, case counting.
+[[nodiscard]] int vxbas35w_compare_counted(std::string_view a, std::string_view b,
+                                           std::size_t count) noexcept;
+
 /// The number that the whole text spells in decimal; nothing for other text or beyond 32 bits.
 [[nodiscard]] std::optional<std::int32_t> vxbas35w_text_to_long(std::string_view text) noexcept;
 

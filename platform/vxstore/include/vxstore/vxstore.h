@@ -43,7 +43,8 @@ enum {
   VXSTORE_NO_MEMORY = 10107,
   VXSTORE_NO_CLASS = 10108,    /**< there is no class of that id */
   VXSTORE_NOT_A_STORE = 10110, /**< the file is not a network model */
-  VXSTORE_FILE_FAILED = 10111  /**< the file cannot be read or written */
+  VXSTORE_FILE_FAILED = 10111, /**< the file cannot be read or written */
+  VXSTORE_DAMAGED = 10112      /**< the file is a network model that does not hold together */
 };
 
 /** One value. Zero it before a read; a read that finds nothing leaves it so. What a read or
@@ -145,8 +146,9 @@ int vxstore_open(vxutil_global_context* context, const char* path, vxstore_handl
  * the old model or the new one. */
 int vxstore_save(vxstore_handle store, char* text, size_t text_size);
 
-/** The version that the data was written by; a new model has the current one. Set by a host that
- * imports older data, before it converts the model. */
+/** The version that the data is of; a new model has the current one. Set by a host that imports
+ * older data; the class library's conversion sets the current one when it has converted the
+ * model, so a save records that and the model is converted once. */
 void vxstore_set_version(vxstore_handle store, uint32_t version);
 
 /** Ends the store without saving. Accepts null. */
