@@ -52,10 +52,6 @@ bool begins_a_value(std::span<const Entry> rest, bool adds_keys) {
   return trim_blanks(next->text).starts_with('(');
 }
 
-}  // namespace
-
-namespace {
-
 std::string_view leading_blanks(std::string_view line) {
   return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
 }

@@ -63,8 +63,8 @@ void mask_lines(Lines& lines, std::size_t first, std::size_t last) {
 std::size_t find_entry(std::string_view text, std::string_view whole, std::size_t from) {
   for (std::size_t at = text.find(whole, from); at != std::string_view::npos;
        at = text.find(whole, at + 1)) {
-    const std::size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
-    const std::size_t begin = line_start == std::string_view::npos || at == 0 ? 0 : line_start + 1;
+    const std::size_t line_end = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const std::size_t begin = line_end == std::string_view::npos ? 0 : line_end + 1;
     if (trimmed(text.substr(begin, at - begin)).empty()) return at;
   }
   return std::string_view::npos;
