@@ -224,6 +224,8 @@ int main(int count, char** arguments) {
       }
     } else if (word == "--snmp-stuck") {
       stop_moving_on();
+    } else if (word == "--snmp-other-ids") {
+      answer_with_other_ids();
     } else if (word == "--password" && at + 1 < words.size()) {
       options.password = words[++at];
     } else if (word == "--record" && at + 3 < words.size()) {
