@@ -66,9 +66,9 @@ std::vector<Element> decode_all(vxutil_global_context& context,
   names_test::Wire wire;
   wire.incoming = octets;
   const auto codec = wire.codec(context);
+  names_test::require_setup(codec != nullptr, context, "the codec cannot be made");
   std::vector<Element> elements;
   used = 0;
-  if (!codec) return elements;
   while (wire.position < octets.size() && elements.size() < 64) {
     Element element;
     const int result = vxutil::protect(context, vxutil::error::no_memory,
@@ -84,6 +84,7 @@ std::vector<std::uint8_t> encode_all(vxutil_global_context& context,
                                      const std::vector<Element>& elements) {
   names_test::Wire wire;
   const auto codec = wire.codec(context);
+  names_test::require_setup(codec != nullptr, context, "the codec cannot be made");
   for (const Element& element : elements) {
     const int result = vxutil::protect(context, vxutil::error::no_memory,
                                        [&] { return encode(codec.get(), element) ? 0 : 1; });

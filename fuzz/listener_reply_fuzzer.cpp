@@ -14,6 +14,8 @@ namespace {
 constexpr const char* commands[] = {"status",     "services", "version",
                                     "reload",     "trc_file", "trc_level",
                                     "log_status", "all",      "change_password"};
+/// Description lines are shown at depths below this.
+constexpr int max_level = 8;
 
 }  // namespace
 
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }));
   static_cast<void>(vxutil::protect(context, vxutil::error::no_memory, [&] {
-    vxctl::listener::print_description(record, text);
+    vxctl::listener::print_description(record, text, data[0] % max_level);
     return 0;
   }));
   if (record.output.length() >= vxctl::output_room) std::abort();

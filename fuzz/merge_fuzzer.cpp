@@ -1,6 +1,7 @@
 // A tarvix.zlk from outside, merged with the editor's values: every line of what the editor does
 // not know survives in its order, the merged file reads back as the values that went in, the
-// client finds the editor's keys where the editor does, and merging again changes nothing.
+// client finds the editor's keys where the editor does, every comment stays in its order, and
+// merging again changes nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "vxe/core/document.h"
 #include "vxe/core/entries.h"
 #include "vxe/core/merge.h"
+#include "vxe/core/text.h"
 #include "vxe/core/values.h"
 #include "vxutil/parameters.h"
 
@@ -86,6 +88,20 @@ bool client_agrees(std::string_view file, const VxeDoc& read, const vxe::ReadNot
   return true;
 }
 
+/// Whether every comment of the file's entries is in the merged file, in the same order.
+bool keeps_comments(std::string_view file, std::string_view merged) {
+  std::size_t from = 0;
+  for (const auto& entry : vxe::split_entries(vxe::file_body(file).body)) {
+    for (const auto& comment : entry.comments) {
+      const std::string_view text = vxe::without_line_end(comment.line.substr(comment.at));
+      from = merged.find(text, from);
+      if (from == std::string_view::npos) return false;
+      from += text.size();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       lines.remove_prefix(line.size());
     }
   }
+
+  if (!keeps_comments(file, once)) std::abort();
 
   VxeDoc after;
   const vxe::ReadNotes notes = vxe::read_file_text(after, once);

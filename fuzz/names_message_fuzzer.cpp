@@ -17,6 +17,7 @@ namespace {
 std::vector<std::uint8_t> read_and_write(vxutil_global_context& context, nngt_pool& pool,
                                          const std::vector<std::uint8_t>& octets, bool& read) {
   names_test::MemoryStream from(context);
+  names_test::require_setup(from.established(), context, "the stream's codec cannot be made");
   from.receive(octets);
   read = false;
   const nngt_received received = nngtgma_get_msg_asn(context, pool, from);

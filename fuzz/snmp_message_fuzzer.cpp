@@ -17,6 +17,7 @@ std::vector<std::uint8_t> read_and_write(vxutil_global_context& context,
                                          const std::vector<std::uint8_t>& octets) {
   names_test::Wire from;
   vxutil::Owned<npl_context> reader = from.codec(context);
+  names_test::require_setup(reader != nullptr, context, "the codec cannot be made");
   from.incoming = octets;
   vxutil::Owned<nmp_message> message;
   const int read = vxutil::protect(context, vxutil::error::no_memory,
@@ -30,6 +31,7 @@ std::vector<std::uint8_t> read_and_write(vxutil_global_context& context,
 
   names_test::Wire to;
   vxutil::Owned<npl_context> writer = to.codec(context);
+  names_test::require_setup(writer != nullptr, context, "the codec cannot be made");
   const int written = vxutil::protect(context, vxutil::error::no_memory, [&] {
     return nmpipmsg_put_message(context, *writer, *message);
   });

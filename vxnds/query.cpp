@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vxbas35w/vxbas35w.h"
+#include "vxlink/naming/buffers.h"
 #include "vxlink/naming/naming_errors.h"
 #include "vxnds/state.h"
 #include "vxutil/parameters.h"
@@ -100,10 +101,10 @@ struct Read {
   std::uint8_t data_type;
 };
 
-// Appends an answer for each value of the attribute; a failure of the directory is returned as it
-// is, and a value that the framework refuses is raised.
+// Appends an answer for each value of the attribute, until the answer list is full; a failure of
+// the directory is returned as it is, and a value that the framework refuses is raised.
 std::int32_t read_values(vxnds_state& state, const Read& read, ReadBuffers& buffers,
-                         std::uint16_t& count, const TraceScope& trace) {
+                         const TraceScope& trace) {
   vxutil_global_context& context = buffers.context;
   const NetwareCalls& calls = state.calls;
   if (const std::int32_t failed = calls.alloc_buf(names_buffer_size, &buffers.names)) {
@@ -156,7 +157,10 @@ std::int32_t read_values(vxnds_state& state, const Read& read, ReadBuffers& buff
         if (std::strcmp(name.data(), read.attribute.c_str()) != 0) continue;
         _NNFCRAA(&context, &state.answers, read.type, read.type_length, read.data_type,
                  value.data(), static_cast<std::uint16_t>(length));
-        ++count;
+        if (state.answers.count == nnf::most_answers) {
+          trace(Level::notable, "Answer list full, further values not read\n");
+          return NW_SUCCESS;
+        }
       }
     }
   } while (iteration != NW_NO_ITERATION);
@@ -164,24 +168,21 @@ std::int32_t read_values(vxnds_state& state, const Read& read, ReadBuffers& buff
 }
 
 // Reads one attribute of an entry; 0 or the recorded number of the failure.
-int vxndsget(vxutil_global_context& context, vxnds_state& state, const Read& read,
-             std::uint16_t& count) {
+int vxndsget(vxutil_global_context& context, vxnds_state& state, const Read& read) {
   const TraceScope trace(context, "vxndsget");
-  count = 0;
   // The buffers go after the failure is traced and mapped.
   ReadBuffers buffers{context, state.calls};
-  const std::int32_t result = read_values(state, read, buffers, count, trace);
+  const std::int32_t result = read_values(state, read, buffers, trace);
   if (result >= 0) return 0;
   trace(Level::failure, "Return value is 0x%x or %d\n", static_cast<unsigned>(result), result);
-  count = 0;
   const std::string_view subject =
       result == NW_NO_SUCH_ATTRIBUTE ? std::string_view(read.type) : read.object;
   return vxndserr(context, result, {.name = subject, .buffer_size = value_buffer_size});
 }
 
-// Reads the record type `type` of `object`; raises its failure.
-std::uint16_t query_type(vxutil_global_context& context, vxnds_state& state,
-                         const std::string& object, const char* type, const TraceScope& trace) {
+// Reads the record type `type` of `object` into the answer list; raises its failure.
+void query_type(vxutil_global_context& context, vxnds_state& state, const std::string& object,
+                const char* type, const TraceScope& trace) {
   const auto length = static_cast<std::uint16_t>(std::strlen(type));
   trace(Level::dump, "Copying attribute string %s\n", type);
   auto* copy = static_cast<char*>(_NNFCMMAL(&context, &state.memory, length + 1));
@@ -197,11 +198,9 @@ std::uint16_t query_type(vxutil_global_context& context, vxnds_state& state,
   const std::string attribute = vxndsco2n(context, copy);
   trace(Level::detail, "Looking up name %s, attribute %s in NDS Tree\n", object.c_str(),
         attribute.c_str());
-  std::uint16_t count = 0;
-  if (vxndsget(context, state, {object, attribute, copy, length, data_type}, count) != 0) {
+  if (vxndsget(context, state, {object, attribute, copy, length, data_type}) != 0) {
     vxutil_err_rethrow(context);
   }
-  return count;
 }
 
 bool asks_for_all(const char* const* types, std::uint16_t type_count) {
@@ -231,15 +230,16 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
   _NNFCMMCL(context, &state->memory);
   _NNFCRCL(context, &state->answers);
 
+  // The list counts the answers: its count cannot wrap, as a count of values could.
+  const nnf_answer_list& answers = state->answers;
   const Clock::time_point deadline = lookup_deadline(*context);
-  std::uint16_t total = 0;
   for (std::uint16_t index = 0; index < type_count; ++index) {
     const char* type = types[index] != nullptr ? types[index] : "";
     const std::size_t depth = context->errors.depth();
     const std::uint16_t answers_before = state->answers.count;
     set_time_left(*state, deadline);
     const int failed = vxutil::protect(*context, nnc_error::no_memory, [&] {
-      total += query_type(*context, *state, object, type, trace);
+      query_type(*context, *state, object, type, trace);
       return 0;
     });
     if (failed == 0) continue;
@@ -247,7 +247,7 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
     // The answers of a record type that failed are taken back; their slots serve again.
     state->answers.count = answers_before;
     trace(Level::dump, "Error querying attribute %s\n", type);
-    if (total > 0 || index + 1 < type_count) {
+    if (answers.count > 0 || index + 1 < type_count) {
       trace(Level::dump, "Skipping attribute\n");
       context->errors.truncate(depth);
       continue;
@@ -255,10 +255,11 @@ int vxndsqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* n
     trace(Level::dump, "Last attribute and no other records returned, signalling error\n");
     return failed;
   }
-  if (total == 0) return vxutil_err_push(*context, nnc_error::not_found, {object});
+  if (answers.count == 0) return vxutil_err_push(*context, nnc_error::not_found, {object});
 
-  trace(Level::detail, "Finished querying NDS database, %d record(s) retrieved\n", total);
-  if (answer_count != nullptr) *answer_count = total;
+  trace(Level::detail, "Finished querying NDS database, %d record(s) retrieved\n",
+        static_cast<int>(answers.count));
+  if (answer_count != nullptr) *answer_count = answers.count;
   if (answered_name != nullptr && answered_size > 0) answered_name[0] = '\0';
   if (answered_length != nullptr) *answered_length = 0;
   return 0;

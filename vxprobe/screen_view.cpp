@@ -268,7 +268,9 @@ void ScreenView::focusInEvent(QFocusEvent* event) {
 
 void ScreenView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  drop_highlight();
+  // A menu of the window's own takes the keys only for a while: the block stays for its commands.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) drop_highlight();
   viewport()->update();
 }
 

@@ -38,9 +38,10 @@ StdioFrame::StdioFrame(const snlfiw_block& block)
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
     if (view_->reading()) enable(command::paste, clipboard_holds_text());
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
     if (now != view_) return;
-    enable(command::copy, false);
+    // Back from the menu bar, a marked block is still there to copy.
+    if (before != menuBar()) enable(command::copy, false);
     enable(command::paste, clipboard_holds_text());
   });
   view_->setFocus();

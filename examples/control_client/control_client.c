@@ -89,14 +89,11 @@ static int parameter(request* run) {
     }
     return result;
   }
-  if (record.value_type == VXCTL_TEXT) {
-    record.value.text = run->value;
-    record.value_length = (uint16_t)strlen(run->value);
-  } else if (record.value_type == VXCTL_NUMBER) {
-    record.value.number = (int32_t)strtol(run->value, NULL, 10);
-  } else {
-    record.value.byte = (uint8_t)strtoul(run->value, NULL, 10);
-  }
+  /* The value goes as it was typed, whatever the parameter's type: the library reads its words
+   * (on or off, an interval as now or 1:30:00) as the service takes them. */
+  record.value_type = VXCTL_TEXT;
+  record.value.text = run->value;
+  record.value_length = (uint16_t)strlen(run->value);
   result = _VXCTLSPV_SET_PARM_VALUE(&run->state, NULL, 0, &record, &text, &length);
   print_output(text, length);
   return result;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "peers/listener/control.h"
+#include "peers/listener/hostile.h"
 #include "vxbas35w/vxbas35w.h"
 #include "vxutil/bytes.h"
 #include "vxutil/format.h"
@@ -59,7 +60,7 @@ void serve(PeerLine& line, const Options& options) {
     (void)line.send(FrameType::refuse, vxutil::as_bytes(ping_reply()));
     return;
   }
-  if (answer_control(line, connect_data, options)) return;
+  if (answer_hostile(line, options) || answer_control(line, connect_data, options)) return;
   if (options.refusal) {
     (void)line.send(FrameType::refuse, vxutil::as_bytes(*options.refusal));
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "vxbas35w/vxbas35w.h"
@@ -15,6 +16,23 @@ constexpr std::pair<std::string_view, Fault> faults[] = {
     {"cut", Fault::cut},         {"die", Fault::die},       {"oversized", Fault::oversized},
     {"unknown", Fault::unknown},
 };
+
+// What a listener can do wrong in answer to a control request.
+constexpr std::pair<std::string_view, Fault> control_faults[] = {
+    {"stream", Fault::stream},
+    {"trickle", Fault::trickle},
+    {"refuse-control", Fault::refuse_control},
+};
+
+// The fault of that name, or null.
+const Fault* find_fault(std::string_view name) {
+  using Table = std::span<const std::pair<std::string_view, Fault>>;
+  for (const Table table : {Table(faults), Table(control_faults)}) {
+    const auto found = std::ranges::find(table, name, &std::pair<std::string_view, Fault>::first);
+    if (found != table.end()) return &found->second;
+  }
+  return nullptr;
+}
 
 constexpr std::string_view usage =
     "usage: listener ADDRESS [--refuse REPLY] [--reply TEXT] [--buffer-size N] [--fault KIND]\n"
@@ -49,10 +67,9 @@ std::optional<Options> parse_options(int count, char** arguments) {
     } else if (name == "--password") {
       options.password = value;
     } else if (name == "--fault") {
-      const auto* found =
-          std::ranges::find(faults, value, &std::pair<std::string_view, Fault>::first);
-      if (found == std::end(faults)) return refuse("no such fault: " + std::string(value));
-      options.fault = found->second;
+      const Fault* found = find_fault(value);
+      if (found == nullptr) return refuse("no such fault: " + std::string(value));
+      options.fault = *found;
     } else {
       return refuse("no such option: " + std::string(name));
     }

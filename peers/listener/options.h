@@ -16,6 +16,9 @@ enum class Fault {
   die,        ///< the same, but the process ends in the middle of the frame
   oversized,  ///< answers data with a data frame longer than the size agreed
   unknown,    ///< answers data with a frame of a type that the wire does not have
+  stream,     ///< accepts a control request and streams 32 MB without a record separator
+  trickle,    ///< accepts a control request and sends an empty record every 100 ms for a minute
+  refuse_control,  ///< refuses control requests too, with the reply of --refuse
 };
 
 struct Options {

@@ -9,9 +9,12 @@
 // FAULT is one of: silent (never answers), stall (stops in the middle of each answer), marker
 // (sends a break marker in the middle of each answer), foreign-id
 // (answers first with another request id), malformed (answers octets that are no message), close
-// (closes each line at once), once (closes each line after its first answer).
+// (closes each line at once), once (closes each line after its first answer), trickle (sends the
+// start of each answer one octet at a time, half a second apart), replay (answers each request
+// only with responses to another one, half a second apart).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +32,22 @@
 namespace names_server {
 namespace {
 
-enum class Fault { none, silent, stall, marker, foreign_id, malformed, close, once };
+enum class Fault {
+  none,
+  silent,
+  stall,
+  marker,
+  foreign_id,
+  malformed,
+  close,
+  once,
+  trickle,
+  replay
+};
+
+/// How long a slow fault waits between two octets or two responses: well inside a client's
+/// shortest time-out, so that no single wait of the client runs out.
+constexpr auto hostile_pause = std::chrono::milliseconds(500);
 
 struct Options {
   std::string version = "5";  ///< the reply text of an accept; empty for none
@@ -63,6 +81,18 @@ class Line final : public nngt_stream {
       octets.remove_prefix(piece.size());
     }
     return true;
+  }
+
+  /// Sends the first octets of an answer each in a frame of its own, a pause apart, then the rest.
+  bool trickle(std::string_view octets) const {
+    constexpr std::size_t trickled = 40;
+    for (std::size_t at = 0; at < std::min(trickled, octets.size()); ++at) {
+      std::this_thread::sleep_for(hostile_pause);
+      if (!peer::write_frame(descriptor_, vxsess::FrameType::data, octets.substr(at, 1))) {
+        return false;
+      }
+    }
+    return octets.size() <= trickled || send(octets.substr(trickled));
   }
 
   /// Whether the next request has begun to arrive, within `time`.
@@ -103,6 +133,7 @@ class Line final : public nngt_stream {
                  ? 0
                  : end_of_file;
     }
+    if (options.fault == Fault::trickle) return line.trickle(octets) ? 0 : end_of_file;
     return line.send(octets) ? 0 : end_of_file;
   }
 
@@ -121,6 +152,17 @@ void respond(vxutil_global_context& context, nngt_pool& pool, Line& line, const 
   response.return_code = names.answer(context, request, response);
   nngtpma_put_msg_asn(context, line, response);
   nngtrms_release_msg(context, pool, response);
+}
+
+/// Answers a request with responses to the request after it, a pause apart, and never with its own;
+/// then falls silent.
+void replay(vxutil_global_context& context, nngt_pool& pool, Line& line, const nngt_msg& request) {
+  constexpr int replays = 30;
+  const auto other_id = static_cast<std::uint16_t>(request.request_id + 1);
+  for (int count = 0; count < replays && line.established(); ++count) {
+    std::this_thread::sleep_for(hostile_pause);
+    respond(context, pool, line, request, other_id);
+  }
 }
 
 void serve(sys::Descriptor caller) {
@@ -152,6 +194,7 @@ void serve(sys::Descriptor caller) {
       switch (options.fault) {
         case Fault::silent: break;
         case Fault::malformed: (void)line.send(std::string_view("\x30\x03\x02\x01\x00", 5)); break;
+        case Fault::replay: replay(context, *pool, line, request); break;
         case Fault::foreign_id:
           respond(context, *pool, line, request,
                   static_cast<std::uint16_t>(request.request_id + 1));
@@ -184,6 +227,8 @@ Fault fault_of(std::string_view name) {
   if (name == "malformed") return Fault::malformed;
   if (name == "close") return Fault::close;
   if (name == "once") return Fault::once;
+  if (name == "trickle") return Fault::trickle;
+  if (name == "replay") return Fault::replay;
   return Fault::none;
 }
 
@@ -224,6 +269,8 @@ int main(int count, char** arguments) {
       }
     } else if (word == "--snmp-stuck") {
       stop_moving_on();
+    } else if (word == "--snmp-other-ids") {
+      answer_with_other_ids();
     } else if (word == "--password" && at + 1 < words.size()) {
       options.password = words[++at];
     } else if (word == "--record" && at + 3 < words.size()) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "vxctl/snmp/snmp.h"
@@ -19,6 +20,10 @@ struct Variable {
 
 std::mutex variables_mutex;
 bool stuck = false;
+bool other_ids = false;
+/// How long, and how often, a names server that answers with other ids sends.
+constexpr auto other_ids_time = std::chrono::seconds(30);
+constexpr auto other_ids_step = std::chrono::milliseconds(500);
 const auto started = std::chrono::steady_clock::now();
 
 std::vector<Variable> make_variables(vxutil_global_context& context) {
@@ -94,9 +99,21 @@ std::uint16_t serve(vxutil_global_context& context, std::uint16_t type, nmp_vari
   return 0;
 }
 
+// The reply again and again, each time with the id of another request, and never as it is.
+void send_other_ids(vxutil_global_context& context, nngt_stream& line, nmp_message& reply) {
+  ++reply.request_id;
+  const auto end = std::chrono::steady_clock::now() + other_ids_time;
+  while (std::chrono::steady_clock::now() < end) {
+    if (nmpipmsg_put_message(context, line.codec(), reply) != 0) return;
+    std::this_thread::sleep_for(other_ids_step);
+  }
+}
+
 }  // namespace
 
 void stop_moving_on() { stuck = true; }
+
+void answer_with_other_ids() { other_ids = true; }
 
 bool answer_snmp(vxutil_global_context& context, nngt_stream& line, const std::string& password) {
   npl_element next{.flags = npl_has_class | npl_has_tag};
@@ -111,22 +128,28 @@ bool answer_snmp(vxutil_global_context& context, nngt_stream& line, const std::s
   reply.pdu_type = nmp_get_response;
   reply.request_id = request->request_id;
   reply.community = request->community;
-  const std::lock_guard lock(variables_mutex);
-  if (!password.empty() && request->community != *vxutil_password_encrypt(password)) {
-    reply.error_status = nmp::error::general_failure;
-  } else {
-    std::uint16_t index = 0;
-    for (nmp_variable& binding : request->variables) {
-      ++index;
-      if (const std::uint16_t status = serve(context, request->pdu_type, binding)) {
-        reply.error_status = status;
-        reply.error_index = index;
-        break;
+  {
+    const std::lock_guard lock(variables_mutex);
+    if (!password.empty() && request->community != *vxutil_password_encrypt(password)) {
+      reply.error_status = nmp::error::general_failure;
+    } else {
+      std::uint16_t index = 0;
+      for (nmp_variable& binding : request->variables) {
+        ++index;
+        if (const std::uint16_t status = serve(context, request->pdu_type, binding)) {
+          reply.error_status = status;
+          reply.error_index = index;
+          break;
+        }
       }
     }
   }
   reply.variables = std::move(request->variables);
-  static_cast<void>(nmpipmsg_put_message(context, line.codec(), reply));
+  if (other_ids) {
+    send_other_ids(context, line, reply);
+  } else {
+    static_cast<void>(nmpipmsg_put_message(context, line.codec(), reply));
+  }
   context.errors.clear();
   return true;
 }

@@ -16,4 +16,8 @@ bool answer_snmp(vxutil_global_context& context, nngt_stream& line, const std::s
 /// for, as a names server that never moves on.
 void stop_moving_on();
 
+/// From now on every SNMP request is answered, every half second for half a minute, with a reply
+/// that carries another request's id, and never with its own.
+void answer_with_other_ids();
+
 }  // namespace names_server

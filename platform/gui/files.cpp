@@ -67,6 +67,26 @@ bool take_over_attributes(int descriptor, const struct stat& old) {
   return ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
 }
 
+/// Writes the contents over the file itself, for a folder where no new file can be made. What the
+/// file held stays in memory until the new contents are on disk, and is written back when they
+/// cannot be written whole.
+std::optional<SaveFailure> save_in_place(const std::string& target, std::string_view contents) {
+  const ReadResult old = read_document(target);
+  if (old.failure) return SaveFailure{SaveStep::commit, old.error, target};
+  File file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!file.is_open()) return SaveFailure{SaveStep::commit, system_error(), target};
+
+  const auto put = [&](std::string_view bytes) {
+    return ::lseek(file.get(), 0, SEEK_SET) == 0 && write_whole(file.get(), bytes) &&
+           ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 &&
+           ::fsync(file.get()) == 0;
+  };
+  if (put(contents) && file.close()) return std::nullopt;
+  const std::error_code error = system_error();
+  (void)put(old.contents);
+  return SaveFailure{SaveStep::write, error, target};
+}
+
 }  // namespace
 
 ReadResult read_document(const std::string& path) {
@@ -112,13 +132,17 @@ std::optional<SaveFailure> save_document(const std::string& path, std::string_vi
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   // Renaming would get round a file that the user may not write.
   if (replacing && ::access(target.c_str(), W_OK) != 0) {
-    return SaveFailure{SaveStep::create, system_error(), target};
+    return SaveFailure{SaveStep::commit, system_error(), target};
   }
 
   std::string temporary =
       (directory / ("." + std::filesystem::path(target).filename().string() + ".XXXXXX")).string();
   File file(::mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
-  if (!file.is_open()) return SaveFailure{SaveStep::create, system_error(), directory.string()};
+  if (!file.is_open()) {
+    // A folder that the user may not write can still hold a file that they may.
+    if (replacing && (errno == EACCES || errno == EPERM)) return save_in_place(target, contents);
+    return SaveFailure{SaveStep::create, system_error(), directory.string()};
+  }
 
   const auto fail = [&](SaveStep step, const std::string& where) {
     const std::error_code error = system_error();

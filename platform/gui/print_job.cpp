@@ -14,6 +14,28 @@ constexpr int free_lines = 5;
 
 }  // namespace
 
+bool printer_ready(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return !printer.outputFileName().isEmpty();
+  return printer.isValid();
+}
+
+std::unique_ptr<QPrinter> fresh_printer(const QPrinter& used) {
+  auto printer = std::make_unique<QPrinter>();
+  printer->setOutputFormat(used.outputFormat());
+  if (used.outputFormat() == QPrinter::NativeFormat) printer->setPrinterName(used.printerName());
+  printer->setOutputFileName(used.outputFileName());
+  printer->setPageLayout(used.pageLayout());
+  printer->setResolution(used.resolution());
+  printer->setCopyCount(used.copyCount());
+  printer->setCollateCopies(used.collateCopies());
+  printer->setColorMode(used.colorMode());
+  printer->setDuplex(used.duplex());
+  printer->setPageOrder(used.pageOrder());
+  printer->setFullPage(used.fullPage());
+  printer->setDocName(used.docName());
+  return printer;
+}
+
 PrintJob::PrintJob(QPrinter& printer) : printer_(printer) {
   started_ = painter_.begin(&printer);
   if (!started_) return;

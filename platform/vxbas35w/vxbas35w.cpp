@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -82,3 +83,13 @@ std::optional<std::int64_t> leading_number(std::string_view text, Base base) noe
 }
 
 }  // namespace vxbas35w
+
+std::uint32_t vxbas35w_clock() noexcept {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+std::uint32_t vxbas35w_clock_elapsed(std::uint32_t start) noexcept {
+  return vxbas35w_clock() - start;  // modulo 2^32, like the readings
+}

@@ -97,10 +97,23 @@ long vxsess_send_raw(vxsess_connection& connection, const void* data, std::size_
   return static_cast<long>(count);
 }
 
+std::chrono::steady_clock::duration vxsess_call_timeout(const vxutil_global_context& context) {
+  return vxsess::call_timeout(context);
+}
+
 long vxsess_receive_raw(vxsess_connection& connection, void* data, std::size_t count) {
+  if (!connection.line) return vxsess::not_connected(connection);
+  return vxsess_receive_raw(
+      connection, data, count,
+      std::chrono::steady_clock::now() + vxsess_call_timeout(*connection.line->global));
+}
+
+long vxsess_receive_raw(vxsess_connection& connection, void* data, std::size_t count,
+                        std::chrono::steady_clock::time_point until) {
   using namespace vxsess;
   if (!connection.line) return not_connected(connection);
-  const auto deadline = sys::Deadline::after(call_timeout(*connection.line->global));
+  const auto deadline = sys::Deadline::after(
+      std::max(until - sys::Deadline::Clock::now(), sys::Deadline::Clock::duration::zero()));
   const std::span into(static_cast<std::uint8_t*>(data), count);
   for (;;) {
     Frame frame;

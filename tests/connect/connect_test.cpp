@@ -107,6 +107,20 @@ TEST(Connect, MovesOnAlongAnAddressList) {
   EXPECT_EQ(connection.exchange("over the second"), "over the second");
 }
 
+TEST(Connect, ByNameKeepsEveryAddressOfTheDescriptionBehindTheIpcAddress) {
+  const test::Home home;
+  const Listener live;
+  home.add_name("sales", "(DESCRIPTION=" + test::closed_port() +
+                             test::address_list({live.address()}) + "(CONNECT_DATA=(SID=s)))");
+
+  for (const std::string ipc : {"", "AUTOMATIC_IPC = off\n"}) {
+    home.set_parameters(ipc);
+    Connection connection;
+    ASSERT_EQ(connection.connect("sales"), 0) << ipc;
+    EXPECT_EQ(connection.exchange("by name"), "by name");
+  }
+}
+
 TEST(Connect, TriesEachDescriptionOfAListOnceInSomeOrder) {
   const test::Home home;
   const Listener live;
@@ -133,6 +147,25 @@ TEST(Connect, ExhaustsAListOnlyWhenItHeldMoreThanOneDescription) {
 
   EXPECT_EQ(connection.connect(description_list({closed, closed})), 12224);
   EXPECT_THAT(home.trace(), HasSubstr("ztvktp: All descriptions exhausted\n"));
+}
+
+TEST(Connect, ThatFailsHandsBackOperationsThatEachSayNotConnected) {
+  const test::Home home;
+  Connection connection;
+  ASSERT_EQ(connection.connect(description(test::closed_port())), 12224);
+
+  // A caller may go on using the vector; nothing in it may lead into the freed connection.
+  const ztv_op_vector& operations = connection.operations();
+  ztv_handle* handle = &connection.handle();
+  std::uint8_t byte = 0;
+  EXPECT_EQ(operations.send.call(handle, 0, &byte, 1), ZTV_NOT_CONNECTED);
+  EXPECT_EQ(operations.receive.call(handle, 0, &byte, 1), ZTV_NOT_CONNECTED);
+  EXPECT_EQ(operations.wait.call(handle, 0, nullptr, 0, 0, nullptr, 0), ZTV_NOT_CONNECTED);
+  for (const auto& control :
+       {operations.interrupt, operations.test, operations.reset, operations.disconnect}) {
+    EXPECT_EQ(control.call(handle, 0), ZTV_NOT_CONNECTED);
+  }
+  EXPECT_EQ(operations.none.call, nullptr);
 }
 
 TEST(Connect, ThatFailsReportsInTheLog) {
@@ -515,6 +548,17 @@ TEST(ConnectClient, PrintsTheNumberAndItsTextOnFailure) {
 
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.errors, testing::StartsWith("12224 "));
+}
+
+TEST(ConnectClient, PrintsTheTextOfTheReasonThatARefusingListenerGives) {
+  const test::Home home;
+  const Listener refusing({.refusal = "(DESCRIPTION=(ERR=12514))"});
+
+  const auto outcome =
+      test::run({test::built("examples/connect_client"), description(refusing.address())}, "x");
+
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.errors, testing::StartsWith("12514 the listener refused the call"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ std::vector<std::string> command_of(const NamesServerOptions& options) {
   if (!options.fault.empty()) command.insert(command.end(), {"--fault", options.fault});
   if (!options.password.empty()) command.insert(command.end(), {"--password", options.password});
   if (options.snmp_stuck) command.emplace_back("--snmp-stuck");
+  if (options.snmp_other_ids) command.emplace_back("--snmp-other-ids");
   for (const auto& [name, descriptor] : options.names) {
     command.insert(command.end(), {"--name", name + "=" + descriptor});
   }

@@ -18,6 +18,8 @@ struct NamesServerOptions {
   std::string fault;          ///< a misbehaviour such as "silent" or "stall", unless empty
   std::string password;       ///< asked of every SNMP request, unless empty
   bool snmp_stuck = false;    ///< answers every SNMP GetNext with the same variable
+  /// Answers SNMP requests only with replies that carry other requests' ids.
+  bool snmp_other_ids = false;
 };
 
 /// A names server of one test's own, a real process on a tcp port of 127.0.0.1 that the kernel

@@ -111,9 +111,6 @@ namespace vxctl {
 void vxctl_listener_request(Control& control, std::span<const std::string> arguments,
                             std::uint16_t request_flags);
 
-/// Ends the naming framework that a resolution started: its adapters hold state until it ends.
-void end_naming(vxutil_global_context& context) noexcept;
-
 /// Places a control request with `request` as its connect data. What the far end answered, by
 /// accepting or refusing the call, comes back in `reply`, cut at `room`; the numbers of the
 /// outcome are also left in the connection's error record.

@@ -5,6 +5,7 @@
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/control/control.h"
 #include "vxctl/interchange/interchange_control.h"
+#include "vxctl/listener/listener_protocol.h"
 #include "vxctl/names/names_control.h"
 #include "vxlink/naming.h"
 #include "vxlink/routing/routing_record.h"
@@ -20,11 +21,8 @@ namespace {
 
 constexpr std::size_t max_help = 256;
 constexpr std::uint16_t list_arguments = 3;
-constexpr std::size_t get_all_records = 9;
-/// The reply keys of a listener's parameters, in the order of a get-all's records.
-constexpr const char* listener_parameter_keys[get_all_records] = {
-    "TRC_FILE",   "TRC_DIRECTORY",   "TRC_LEVEL",        "LOG_FILE",    "LOG_DIRECTORY",
-    "LOG_STATUS", "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
+using listener::parameter_keys;
+constexpr std::size_t get_all_records = parameter_keys.size();
 
 Control& control_of(vxctl_state& state) { return *state.control; }
 
@@ -232,7 +230,7 @@ int get_all_listener(Control& control, const char* password, std::uint16_t lengt
     return 1;
   }
   for (std::size_t index = 0; index < get_all_records; ++index) {
-    const std::string_view key = listener_parameter_keys[index];
+    const std::string_view key = parameter_keys[index];
     const auto entry = std::find_if(
         control.parameters.begin(), control.parameters.end(),
         [key](const vxctl_list_entry& e) { return vxbas35w::equal_nocase(e.keyword, key); });
@@ -278,10 +276,6 @@ int get_all_names(Control& control, const char* password, std::uint16_t length,
 }
 
 }  // namespace
-
-void end_naming(vxutil_global_context& context) noexcept {
-  if (context.naming != nullptr) static_cast<void>(_NNFSDEI(&context));
-}
 
 std::string transform_password(vxutil_global_context& context, std::string_view password) {
   auto transformed = vxutil_password_encrypt(password);

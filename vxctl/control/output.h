@@ -26,6 +26,8 @@ class Output {
 
   [[nodiscard]] const std::string& text() const { return text_; }
   [[nodiscard]] std::size_t length() const { return text_.size(); }
+  /// Whether nothing more can be added.
+  [[nodiscard]] bool full() const { return text_.size() == output_room - 1; }
 
  private:
   std::string text_;

@@ -1,14 +1,15 @@
 // The service and instance descriptions that a listener streams after its reply to status,
 // services and version: name-value records, two commas apart.
+#include <chrono>
+
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/listener/listener_protocol.h"
 #include "vxsess/vxsess.h"
+#include "vxutil/errors.h"
 #include "vxutil/name_value.h"
 
 namespace vxctl::listener {
 namespace {
-
-using vxbas35w::Base;
 
 enum : int {
   plain_line = 1050,
@@ -19,12 +20,16 @@ enum : int {
   service_instances = 1045,
 };
 
+/// The depth of each kind of line.
+constexpr int service_level = 2;
+constexpr int handler_level = 4;
+constexpr int detail_level = 6;
+constexpr unsigned own_line = print_flag::plain | print_flag::new_line;
+
 constexpr std::size_t block_room = 2039;
 constexpr std::string_view separator = ",,";
-
-std::int64_t number_of(std::string_view text) {
-  return vxbas35w::leading_number(text, Base::by_prefix).value_or(0);
-}
+/// A record that grows beyond this without its end is shown as text: it would fill the output.
+constexpr std::size_t max_record = output_room;
 
 void service_description(ListenerRecord& record, const vxutil::Binding& tree) {
   const std::string sid = vxutil_nv_get_text(tree, "SERVICE_DESC/SID");
@@ -37,7 +42,7 @@ void service_description(ListenerRecord& record, const vxutil::Binding& tree) {
   } else if (number_of(vxutil_nv_get_text(tree, "SERVICE_DESC/SREG")) != 0) {
     message = service_registered;
   }
-  print(record, message, {sid, count});
+  print(record, service_level, own_line, message, {sid, count});
 }
 
 void instance_description(ListenerRecord& record, const vxutil::Binding& tree) {
@@ -50,55 +55,95 @@ void instance_description(ListenerRecord& record, const vxutil::Binding& tree) {
   }
   const std::string type = field("TYP");
   if (const std::string failure = field("ERR"); !failure.empty()) {
-    print(record, plain_line, {type}, false);
+    print(record, handler_level, print_flag::plain, plain_line, {type});
     record.output.append(" - ");
-    print(record, static_cast<int>(number_of(failure)));
+    print(record, 0, print_flag::end_line | print_flag::new_line,
+          static_cast<int>(number_of(failure)));
     return;
   }
   if (type.empty()) return;
   const bool dedicated = vxbas35w::equal_nocase(type, "DEDICATED SERVER");
   if (dedicated) {
-    print(record, dedicated_server, {type, field("EST"), field("REF")});
+    print(record, handler_level, own_line, dedicated_server, {type, field("EST"), field("REF")});
   } else {
-    print(record, other_handler,
+    print(record, handler_level, own_line, other_handler,
           {type, field("EST"), field("REF"), field("CUR"), field("MAX"), field("STA")});
   }
   if (const std::string information = field("INF"); !information.empty()) {
-    print(record, plain_line, {information});
+    print(record, detail_level, own_line, plain_line, {information});
   }
-  if (!dedicated && !address.empty()) print(record, plain_line, {address});
+  if (!dedicated && !address.empty()) print(record, detail_level, own_line, plain_line, {address});
 }
+
+// The records of the blocks as they come. Only the record that a block leaves open is kept, and
+// only while the output can still use it.
+class DescriptionReader {
+ public:
+  DescriptionReader(ListenerRecord& record, int level) : record_(record), level_(level) {}
+
+  void take(std::string_view block) {
+    // A separator may begin at the last byte of the record kept so far.
+    std::size_t from = open_.empty() ? 0 : open_.size() - 1;
+    open_.append(block);
+    std::size_t start = 0;
+    for (std::size_t split; (split = open_.find(separator, from)) != std::string::npos;) {
+      show(std::string_view(open_).substr(start, split - start));
+      start = from = split + separator.size();
+    }
+    open_.erase(0, start);
+    if (open_.size() > max_record) {
+      show(open_);
+      open_.clear();
+    }
+  }
+  void finish() {
+    show(open_);
+    open_.clear();
+  }
+
+ private:
+  void show(std::string_view text) { print_description(record_, vxbas35w::trim(text), level_); }
+
+  ListenerRecord& record_;
+  int level_;
+  std::string open_;
+};
 
 }  // namespace
 
-void print_description(ListenerRecord& record, std::string_view text) {
+void print_description(ListenerRecord& record, std::string_view text, int level) {
   if (text.empty()) return;
   const auto tree = vxutil_nv_parse(text);
   if (!tree) {
-    print(record, plain_line, {text});
+    print(record, level, own_line, plain_line, {text});
     return;
   }
   if (tree->name() == "SERVICE_DESC") service_description(record, *tree);
   if (tree->name() == "INSTANCE_DESC") instance_description(record, *tree);
 }
 
-void read_descriptions(ListenerRecord& record, int /*level*/) {
-  // A record that a block cut waits for the rest of it in the next block.
-  std::string pending;
+void read_descriptions(ListenerRecord& record, int level) {
+  vxutil_global_context& context = *record.context;
+  // The records come in blocks, and every wait for one shares the deadline of the whole answer.
+  const auto deadline = std::chrono::steady_clock::now() + vxsess_call_timeout(context);
+  DescriptionReader reader(record, level);
   std::string block(block_room, '\0');
-  for (;;) {
-    const long received = vxsess_receive_raw(record.connection, block.data(), block.size());
-    if (received <= 0) break;
-    pending.append(block.data(), static_cast<std::size_t>(received));
-    for (std::size_t split; (split = pending.find(separator)) != std::string::npos;) {
-      print_description(record, vxbas35w::trim(std::string_view(pending).substr(0, split)));
-      pending.erase(0, split + separator.size());
-    }
+  long received = 0;
+  while (!record.output.full() && (received = vxsess_receive_raw(record.connection, block.data(),
+                                                                 block.size(), deadline)) > 0) {
+    reader.take(std::string_view(block.data(), static_cast<std::size_t>(received)));
   }
-  print_description(record, vxbas35w::trim(pending));
+  const vxsess_error failure = record.connection.error;
   if (record.connection.connected()) {
     vxsess_disconnect(record.connection, vxsess::disconnect_flag::force);
   }
+  if (received < 0 && failure.session_error == vxsess::error::timed_out) {
+    vxutil_error_record timed_out;
+    vxsess_error_to_record(failure, timed_out);
+    vxutil_err_merge(context, timed_out);
+    vxutil_err_rethrow(context);
+  }
+  reader.finish();
 }
 
 }  // namespace vxctl::listener

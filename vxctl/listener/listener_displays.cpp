@@ -1,6 +1,7 @@
 // The hooks that turn a request's value into request keys, and the displays that turn a checked
 // reply into the text that the host receives.
 #include <algorithm>
+#include <utility>
 
 #include "vxbas35w/vxbas35w.h"
 #include "vxctl/listener/listener_protocol.h"
@@ -39,14 +40,17 @@ enum : int {
 constexpr std::uint32_t centiseconds_per_day = 8640000;
 constexpr std::uint32_t centiseconds_per_hour = 360000;
 constexpr std::uint32_t centiseconds_per_minute = 6000;
+/// The depth of the lines that a listener streams after each reply.
+constexpr int services_level = 2;
+constexpr int version_level = 0;
 
 bool has_value(const ReplyValues& reply, std::string_view key) {
   return reply[key].has_value() && !reply[key]->empty();
 }
 
-std::int64_t number_of(const ReplyValues& reply, std::string_view key,
-                       Base base = Base::by_prefix) {
-  return vxbas35w::leading_number(reply.text(key), base).value_or(0);
+// A line of the status display: level 0, its text as it stands.
+void status_line(ListenerRecord& record, int number, vxutil::Arguments arguments = {}) {
+  print(record, 0, print_flag::plain, number, arguments);
 }
 
 std::uint16_t flags_of(const RequestValues& values) {
@@ -124,20 +128,31 @@ int change_password(vxutil_global_context& context, std::span<const std::string>
 
 // Displays.
 
-void status(ListenerRecord& record, const ReplyValues& reply) {
-  print(record, status_heading);
-  print(record, status_rule);
-  print(record, status_alias, {reply.text("ALIAS")});
-  print(record, status_version, {reply.text("VERSION")});
-  print(record, status_start_date, {reply.text("START_DATE")});
-  if (has_value(reply, "UPTIME")) {
-    const auto uptime = static_cast<std::uint32_t>(number_of(reply, "UPTIME"));
-    print(record, status_uptime,
-          {uptime / centiseconds_per_day, uptime % centiseconds_per_day / centiseconds_per_hour,
-           uptime % centiseconds_per_hour / centiseconds_per_minute,
-           uptime % centiseconds_per_minute / 100});
+// The services that the listener streams after its reply, or the line that it has none.
+void services_or_none(ListenerRecord& record, bool any) {
+  if (!any) {
+    status_line(record, no_services);
+    return;
   }
-  print(record, status_tracing, {reply.text("TRACING")});
+  status_line(record, services_heading);
+  read_descriptions(record, services_level);
+}
+
+void status(ListenerRecord& record, const ReplyValues& reply) {
+  status_line(record, status_heading);
+  status_line(record, status_rule);
+  status_line(record, status_alias, {reply.text("ALIAS")});
+  status_line(record, status_version, {reply.text("VERSION")});
+  status_line(record, status_start_date, {reply.text("START_DATE")});
+  if (has_value(reply, "UPTIME")) {
+    const auto uptime = static_cast<std::uint32_t>(number_of(reply.text("UPTIME")));
+    status_line(
+        record, status_uptime,
+        {uptime / centiseconds_per_day, uptime % centiseconds_per_day / centiseconds_per_hour,
+         uptime % centiseconds_per_hour / centiseconds_per_minute,
+         uptime % centiseconds_per_minute / 100});
+  }
+  status_line(record, status_tracing, {reply.text("TRACING")});
   const struct {
     const char* key;
     int message;
@@ -147,36 +162,24 @@ void status(ListenerRecord& record, const ReplyValues& reply) {
                         {"LOGFILE", status_log_file},
                         {"TRACEFILE", status_trace_file}};
   for (const auto& [key, message] : optional_lines) {
-    if (has_value(reply, key)) print(record, message, {reply.text(key)});
+    if (has_value(reply, key)) status_line(record, message, {reply.text(key)});
   }
-  if (number_of(reply, "SIDNUM", Base::decimal) != 0) {
-    print(record, services_heading);
-    read_descriptions(record, 2);
-  } else {
-    print(record, no_services);
-  }
+  services_or_none(record, number_of(reply.text("SIDNUM"), Base::decimal) != 0);
 }
 
 void services(ListenerRecord& record, const ReplyValues& reply) {
-  if (number_of(reply, "SERVICES_EXIST") != 0) {
-    print(record, services_heading);
-    read_descriptions(record, 2);
-  } else {
-    print(record, no_services);
-  }
+  services_or_none(record, number_of(reply.text("SERVICES_EXIST")) != 0);
 }
 
-void version(ListenerRecord& record, const ReplyValues& /*reply*/) { read_descriptions(record, 0); }
+void version(ListenerRecord& record, const ReplyValues& /*reply*/) {
+  read_descriptions(record, version_level);
+}
 
 void parameter(ListenerRecord& record, const ReplyValues& reply) {
   record.output.replace(reply.values.size() > own_value_key
                             ? reply.values[own_value_key].value_or("")
                             : std::string());
 }
-
-constexpr const char* parameter_keys[] = {"TRC_FILE",        "TRC_DIRECTORY",    "TRC_LEVEL",
-                                          "LOG_FILE",        "LOG_DIRECTORY",    "LOG_STATUS",
-                                          "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
 
 void all_parameters(ListenerRecord& record, const ReplyValues& reply) {
   vxutil::Binding list("PARMETER_LIST");
@@ -186,15 +189,13 @@ void all_parameters(ListenerRecord& record, const ReplyValues& reply) {
 }
 
 void password_was_changed(ListenerRecord& record, const ReplyValues& /*reply*/) {
-  print(record, password_changed, {record.name.empty() ? std::string("LISTENER") : record.name});
+  print(record, 0, print_flag::plain | print_flag::end_line, password_changed,
+        {record.name.empty() ? std::string("LISTENER") : record.name});
 }
 
 constexpr const char* status_keys[] = {"SECURITY",  "VERSION", "START_DATE", "SIDNUM", "LOGFILE",
                                        "TRACEFILE", "PRMFILE", "TRACING",    "UPTIME", "SNMP"};
 constexpr const char* services_keys[] = {"SERVICES_EXIST"};
-constexpr const char* all_keys[] = {
-    "COMMAND",       "TRC_FILE",   "TRC_DIRECTORY",   "TRC_LEVEL",        "LOG_FILE",
-    "LOG_DIRECTORY", "LOG_STATUS", "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
 constexpr const char* trc_file_keys[] = {"COMMAND", "TRCFILENAME"};
 constexpr const char* trc_directory_keys[] = {"COMMAND", "TRCDIRNAME"};
 constexpr const char* trc_level_keys[] = {"COMMAND", "TRCLEVEL"};
@@ -220,7 +221,7 @@ const CommandProtocol protocols[] = {
     {"connect_timeout", parameter_value, parameter, connect_timeout_keys},
     {"startup_waittime", parameter_value, parameter, startup_waittime_keys},
     {"snmp_visible", parameter_value, parameter, snmp_visible_keys},
-    {"all", nullptr, all_parameters, all_keys},
+    {"all", nullptr, all_parameters, all_reply_keys},
 };
 
 }  // namespace
@@ -240,20 +241,33 @@ const CommandProtocol* find_protocol(std::string_view command) {
   return found != std::end(protocols) ? &*found : nullptr;
 }
 
-void print(ListenerRecord& record, int number, vxutil::Arguments arguments, bool line_end) {
+std::int64_t number_of(std::string_view text, Base base) {
+  return vxbas35w::leading_number(text, base).value_or(0);
+}
+
+void print(ListenerRecord& record, int level, unsigned flags, int number,
+           vxutil::Arguments arguments) {
   vxutil_global_context& context = *record.context;
-  const auto pattern = vxutil_msg_text(context, {network_facility, number});
-  std::string text;
+  const auto pattern =
+      vxutil_msg_text(context, {network_facility, number},
+                      (flags & print_flag::plain) != 0 ? VXUTIL_MSG_PLAIN : VXUTIL_MSG_NUMBERED);
+  std::string text(static_cast<std::size_t>(std::max(level, 0)), ' ');
   if (pattern) {
-    text = vxutil::format(*pattern, arguments);
+    text += vxutil::format(*pattern, arguments);
   } else {
     // Without its text a line still shows what it carries.
+    if (arguments.size() == 0) text += std::to_string(number);
+    bool first = true;
     for (const vxutil::Argument& argument : arguments) {
-      if (!text.empty()) text += ' ';
+      if (!std::exchange(first, false)) text += ' ';
       text += argument.is_number ? std::to_string(argument.number) : std::string(argument.text);
     }
   }
-  if (line_end && !text.ends_with('\n')) text += '\n';
+  if ((flags & print_flag::end_line) != 0) {
+    if (!text.ends_with('\n')) text += '\n';
+  } else if ((flags & print_flag::new_line) != 0) {
+    text += '\n';
+  }
   record.output.append(text);
 }
 

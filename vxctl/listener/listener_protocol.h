@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxctl/control/control.h"
 
 namespace vxctl::listener {
@@ -40,6 +41,13 @@ inline constexpr std::uint32_t protocol_version = 0x02303000;
 inline constexpr std::size_t common_reply_keys = 5;
 inline constexpr std::size_t own_value_key = 6;  ///< the parameter's own value
 
+/// The reply keys of "all": its command, then the nine parameters in the order of the records
+/// of a get-all.
+inline constexpr const char* all_reply_keys[] = {
+    "COMMAND",       "TRC_FILE",   "TRC_DIRECTORY",   "TRC_LEVEL",        "LOG_FILE",
+    "LOG_DIRECTORY", "LOG_STATUS", "CONNECT_TIMEOUT", "STARTUP_WAITTIME", "SNMP_VISIBLE"};
+inline constexpr std::span<const char* const> parameter_keys = std::span(all_reply_keys).subspan(1);
+
 /// The values of a reply's keys, by the order of its command's schema.
 struct ReplyValues {
   std::span<const char* const> keys;
@@ -65,19 +73,32 @@ struct CommandProtocol {
 /// The protocol of a command, or null.
 [[nodiscard]] const CommandProtocol* find_protocol(std::string_view command);
 
-/// Appends a message of facility 4, formatted with its arguments, to the record's output.
-void print(ListenerRecord& record, int number, vxutil::Arguments arguments = {},
-           bool line_end = true);
+/// How a line of a display is printed.
+namespace print_flag {
+inline constexpr unsigned plain = 1;     ///< the text alone, without "KTP n: " before it
+inline constexpr unsigned end_line = 2;  ///< a line end, unless the text ends with one
+inline constexpr unsigned new_line = 4;  ///< a line end, unless end_line is given
+}  // namespace print_flag
+
+/// Appends a message of facility 4, formatted with its arguments, to the record's output. The
+/// level is the depth of the line: that many blanks go before its text.
+void print(ListenerRecord& record, int level, unsigned flags, int number,
+           vxutil::Arguments arguments = {});
+
+/// The number at the start of a reply's value; 0 when it holds none.
+[[nodiscard]] std::int64_t number_of(std::string_view text,
+                                     vxbas35w::Base base = vxbas35w::Base::by_prefix);
 
 /// Checks the listener's reply to the command and hands it to the command's display; raises the
 /// listener's errors.
 void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::string_view text);
 
-/// Prints one service or instance description, or the text itself when it is none.
-void print_description(ListenerRecord& record, std::string_view text);
+/// Prints one service or instance description, or the text itself at `level` when it is none.
+void print_description(ListenerRecord& record, std::string_view text, int level);
 
 /// Prints the service and instance descriptions that a listener streams after its reply, then
-/// ends the connection.
+/// ends the connection. It reads until the listener ends the line or the output is full, and
+/// raises the session's time-out when TARVIX.CALL_TIMEOUT runs out first.
 void read_descriptions(ListenerRecord& record, int level);
 
 }  // namespace vxctl::listener

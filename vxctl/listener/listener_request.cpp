@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "vxbas35w/vxbas35w.h"
+#include "vxctl/control/name_lookup.h"
 #include "vxctl/listener/listener_protocol.h"
-#include "vxlink/naming.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
 #include "vxutil/name_value.h"
@@ -18,7 +18,6 @@ namespace {
 using vxutil::Binding;
 
 constexpr std::size_t max_name = 255;
-constexpr std::size_t max_address = 4096;
 constexpr std::size_t reply_room = 2040;
 constexpr int max_retries = 10;
 constexpr std::chrono::microseconds retry_step{50000};
@@ -52,24 +51,9 @@ std::string address_text(vxutil_global_context& context, const std::string& serv
     address.append(Binding("KEY", local_key));
     return vxutil_nv_to_text(address);
   }
-  std::string name = service;
-  name.resize(max_name + 1);
-  std::string address(max_address, '\0');
-  std::string answered(max_name + 1, '\0');
-  auto name_length = static_cast<std::uint16_t>(service.size());
-  std::uint16_t address_length = 0;
-  std::uint16_t answered_length = 0;
-  if (_NNFSN2A(&context, name.data(), static_cast<std::uint16_t>(name.size()), &name_length,
-               address.data(), static_cast<std::uint16_t>(address.size()), &address_length,
-               answered.data(), static_cast<std::uint16_t>(answered.size()),
-               &answered_length) != 0) {
-    const std::string shown = name_length > 0 ? name.substr(0, name_length) : service;
-    end_naming(context);
-    vxutil_err_raise(context, error::name_not_resolved, {shown});
-  }
-  end_naming(context);
-  address.resize(address_length);
-  return address;
+  NameLookup lookup = look_up_name(context, service);
+  if (!lookup.found) vxutil_err_raise(context, error::name_not_resolved, {lookup.qualified});
+  return std::move(lookup.address);
 }
 
 // Every ADDRESS in the tree, in order: of an ADDRESS, an ADDRESS_LIST, a DESCRIPTION or a list of
@@ -171,7 +155,7 @@ void call_address(ListenerRecord& record, const CommandProtocol& protocol, const
 void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::string_view text) {
   vxutil_global_context& context = *record.context;
   const auto reply = vxutil_nv_parse(text);
-  if (!reply) raise_utility(context, reply.failure(), error::text_not_parsable);
+  if (!reply) raise_utility(context, reply.failure(), error::text_not_parsable, {text});
   static constexpr const char* common[common_reply_keys] = {"VSNNUM", "ERR", "ERRARGS", "ALIAS",
                                                             "ERROR_STACK"};
   std::vector<const char*> keys(std::begin(common), std::end(common));
@@ -186,8 +170,10 @@ void check_reply(ListenerRecord& record, const CommandProtocol& protocol, std::s
   values.keys = keys;
 
   if (const Binding* stack = reply->child("ERROR_STACK")) {
+    const std::size_t depth = context.errors.depth();
     if (!push_error_stack(context, *stack)) vxutil_err_raise(context, error::no_usable_reply);
-    vxutil_err_rethrow(context);
+    // A stack that gave no error leaves the reply to be judged by its ERR.
+    if (context.errors.depth() > depth) vxutil_err_rethrow(context);
   }
   const std::string err = values.text("ERR");
   if (err.empty()) vxutil_err_raise(context, error::no_usable_reply);

@@ -1,12 +1,13 @@
 // The names control: its start, its password and its ten commands.
 #include "vxctl/names/names_control.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 
+#include "vxctl/control/name_lookup.h"
 #include "vxctl/names/names_mib.h"
 #include "vxlink/names/client.h"
-#include "vxlink/naming.h"
 #include "vxutil/errors.h"
 #include "vxutil/messages.h"
 #include "vxutil/name_value.h"
@@ -22,11 +23,10 @@ using vxutil::Level;
 
 constexpr std::uint16_t default_connections = 10;
 constexpr std::size_t max_server_name = 255;
-constexpr std::size_t max_address = 4096;
 constexpr int unknown_name = 406;
 constexpr int ping_message = 266;
 
-enum class Kind { none, interval, number, text, level };
+enum class Kind { interval, text, level };
 
 // What each command of a names server asks for.
 struct Setting {
@@ -109,6 +109,9 @@ class Reply {
   vxutil::Owned<nmp_message> message_;
 };
 
+using Clock = std::chrono::steady_clock;
+using centiseconds = std::chrono::duration<std::int64_t, std::centi>;
+
 // One request on its way to a names server.
 struct Exchange {
   vxutil_global_context& context;
@@ -147,8 +150,12 @@ struct Exchange {
         if (retry()) continue;
         vxutil_err_rethrow(context);
       }
+      // Replies to other requests are passed over, within the one wait that this one has.
+      const auto deadline = Clock::now() + centiseconds(timeout());
       for (;;) {
-        if (nngs_wait_response(client, *stream, timeout()) == 0) {
+        const auto left = std::chrono::ceil<centiseconds>(deadline - Clock::now());
+        if (left.count() <= 0 ||
+            nngs_wait_response(client, *stream, static_cast<std::uint32_t>(left.count())) == 0) {
           vxutil_err_raise(context, nncc::error::request_ended);
         }
         Reply reply(context);
@@ -176,18 +183,8 @@ std::string server_address(vxutil_global_context& context, const std::string& se
     vxutil_err_push(context, nncc::error::unknown_server, {server});
     vxutil_err_raise(context, nncc::error::request_ended);
   }
-  std::string name = server;
-  name.resize(max_server_name + 1);
-  std::string address(max_address, '\0');
-  std::string qualified(max_server_name + 1, '\0');
-  auto name_length = static_cast<std::uint16_t>(server.size());
-  std::uint16_t address_length = 0;
-  std::uint16_t qualified_length = 0;
-  if (_NNFSN2A(&context, name.data(), static_cast<std::uint16_t>(name.size()), &name_length,
-               address.data(), static_cast<std::uint16_t>(address.size()), &address_length,
-               qualified.data(), static_cast<std::uint16_t>(qualified.size()),
-               &qualified_length) != 0) {
-    end_naming(context);
+  NameLookup lookup = look_up_name(context, server);
+  if (!lookup.found) {
     if (context.errors.top().is({8, unknown_name})) {
       context.errors.clear();
       vxutil_err_push(context, nncc::error::unknown_server, {server});
@@ -196,8 +193,7 @@ std::string server_address(vxutil_global_context& context, const std::string& se
     }
     vxutil_err_raise(context, nncc::error::request_ended);
   }
-  end_naming(context);
-  address.resize(address_length);
+  std::string address = std::move(lookup.address);
   if (auto tree = vxutil_nv_parse(address)) {
     if (vxutil::Binding* data = vxutil_nv_find(*tree, "DESCRIPTION/CONNECT_DATA")) {
       if (data->child("RPC") != nullptr) {
@@ -293,6 +289,18 @@ void ping(Control& control, std::span<const std::string> servers) {
   });
 }
 
+// The words of a value, or the value itself when it has none.
+std::vector<std::string_view> words_of(std::string_view value) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; (at = value.find_first_not_of(" \t", at)) != std::string_view::npos;) {
+    const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
+    words.push_back(value.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty()) words.push_back(value);
+  return words;
+}
+
 void setting(Control& control, const Setting& which, std::span<const std::string> arguments,
              std::uint16_t flags) {
   vxutil_global_context& context = *control.context;
@@ -305,9 +313,15 @@ void setting(Control& control, const Setting& which, std::span<const std::string
     if (arguments.empty()) vxutil_err_raise(context, nncc::error::set_without_value);
     switch (which.kind) {
       case Kind::interval: {
-        std::vector<std::string_view> words(arguments.begin(), arguments.end());
+        // A value of days comes as one text, "3 days": its words are read as arguments of their
+        // own, and the servers' names follow them. Words that the interval leaves are ignored.
+        std::vector<std::string_view> words = words_of(arguments[0]);
+        const std::size_t value_words = words.size();
+        words.insert(words.end(), arguments.begin() + 1, arguments.end());
+        std::size_t read = 0;
         asked.number =
-            static_cast<std::uint32_t>(nncc_parse_interval(context, names.units, words, taken));
+            static_cast<std::uint32_t>(nncc_parse_interval(context, names.units, words, read));
+        taken = 1 + (read > value_words ? read - value_words : 0);
         break;
       }
       case Kind::level: {
@@ -317,15 +331,10 @@ void setting(Control& control, const Setting& which, std::span<const std::string
         taken = 1;
         break;
       }
-      case Kind::number:
-        asked.number = static_cast<std::uint32_t>(nncc_parse_number(context, arguments[0]));
-        taken = 1;
-        break;
       case Kind::text:
         asked.octets = arguments[0];
         taken = 1;
         break;
-      case Kind::none: break;
     }
   }
   // A request that is no set reads the setting.
@@ -366,7 +375,10 @@ void nnccini_init(vxutil_global_context& context) {
     ++running->states;
     return;
   }
-  static_cast<void>(vxutil_msg_register(context, nncc::label_facility, "NETWORK", "NNL"));
+  // The labels of every value are its texts: without them the control does not start.
+  if (const int registered = vxutil_msg_register(context, nncc::label_facility, "NETWORK", "NNL")) {
+    vxutil_err_raise(context, {vxutil::error::facility, registered}, {"nnl"});
+  }
   auto names = vxutil::raising_on_no_memory(context, nncc::error::no_memory_for_control,
                                             [] { return vxutil::make_owned<nncc_context>(); });
   names->units = nncc_load_unit_texts(context);

@@ -31,13 +31,35 @@ bool is_word(std::string_view argument, const std::string& unit, std::string_vie
   vxutil_err_raise(context, nncc::error::no_usable_number, {argument});
 }
 
-// A part of hours:minutes:seconds: a number with nothing after it, or nothing at all.
+// Whether a text is one number as nncc_read_number reads it, with nothing after it.
+bool is_whole_number(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::string_view digits = text.substr(at);
+  int radix = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    radix = 16;
+    digits.remove_prefix(2);
+  } else if (digits.starts_with('0')) {
+    radix = 8;
+  }
+  const auto is_digit = [radix](char c) {
+    const int value = std::isdigit(static_cast<unsigned char>(c)) != 0 ? c - '0'
+                      : std::isxdigit(static_cast<unsigned char>(c)) != 0
+                          ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                          : radix;
+    return value < radix;
+  };
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit);
+}
+
+// A part of hours:minutes:seconds: a number as every other is read, with nothing after it, or
+// nothing at all.
 std::optional<std::int64_t> read_clock_part(std::string_view part) {
   if (part.empty()) return 0;
-  std::size_t digits = 0;
-  while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9') ++digits;
-  if (digits != part.size() || digits > 9) return std::nullopt;
-  return std::stoll(std::string(part));
+  if (!is_whole_number(part)) return std::nullopt;
+  return nncc_read_number(part);
 }
 
 // The seconds of hours:minutes:seconds, when the text has that form.

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -244,6 +246,56 @@ TEST_F(ListenerControl, CallsANameThatStandsForADescriptionAtItsAddresses) {
                     "(CONNECT_DATA=(SID=sales)))");
   ASSERT_EQ(init(nullptr, "sales"), 0) << vxutil_err_format(*context);
   EXPECT_THAT(init_output, HasSubstr("Tarvix listener for tests"));
+}
+
+// The highest resident size of this process so far, in kilobytes.
+long peak_kilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(ListenerControl, KeepsOnlyWhatTheOutputCanUseOfAnAnswerWithoutEnd) {
+  start({.fault = "stream"});  // 32 MB without a record separator
+  const long before = peak_kilobytes();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(init(), 0) << vxutil_err_format(*context);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_LT(peak_kilobytes() - before, 8 * 1024) << "kilobytes more at the peak";
+  EXPECT_EQ(init_output.size(), 2047U);
+  EXPECT_EQ(init_output.find_first_not_of('x'), std::string::npos);
+}
+
+TEST_F(ListenerControl, FailsAnAnswerThatTheCallTimeoutCutsOff) {
+  listener.emplace(test::ListenerOptions{.fault = "trickle"});  // an empty record every 100 ms
+  home.set_parameters("control = " + listener->address() + "\nTARVIX.CALL_TIMEOUT = 2\n");
+  attach();
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(init(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(state.status, -1);
+  EXPECT_TRUE(context->errors.top().is({4, 12535})) << vxutil_err_format(*context);
+}
+
+TEST_F(ListenerControl, FailsARefusalWhoseErrorStackPushesNothing) {
+  for (const char* refusal :
+       {"(DESCRIPTION=(ERROR_STACK=))", "(DESCRIPTION=(ERROR_STACK=(ERROR=(BUF=x))))",
+        "(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1)(EMFI=4)(ARGS='a,,b,,c,,d'))))"}) {
+    start({.refusal = refusal, .fault = "refuse-control"});
+    EXPECT_EQ(init(), 1) << refusal;
+    EXPECT_TRUE(context->errors.top().is({4, 1102})) << refusal;
+    EXPECT_EQ(init_output, "") << refusal;
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+  }
+}
+
+TEST_F(ListenerControl, NamesTheQualifiedNameThatCouldNotBeResolved) {
+  home.set_parameters("NAMES.DEFAULT_DOMAIN = acme.com\nNAMES.DIRECTORY_PATH = (KTPNAMES)\n");
+  attach();
+  EXPECT_EQ(init(nullptr, "zzz"), 1);
+  ASSERT_TRUE(context->errors.top().is({4, 1101})) << vxutil_err_format(*context);
+  EXPECT_THAT(context->errors.at(0).arguments, testing::ElementsAre("zzz.acme.com"));
 }
 
 TEST_F(ListenerControl, ReportsAListenerThatIsDown) {

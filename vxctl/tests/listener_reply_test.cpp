@@ -48,7 +48,9 @@ TEST_F(ListenerReply, TakesTheFailureThatItCarries) {
        {"a,b", "c"}},
       {"(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1103)(EMFI=4))(ERROR=(BUF=x))))", {4, 1103}, {}},
       {"(DESCRIPTION=(ERROR_STACK=(ERROR=(CODE=1103))))", {4, 1102}, {}},
-      {"(DESCRIPTION=", {4, 1153}, {}},
+      {"(DESCRIPTION=(ERROR_STACK=))", {4, 1102}, {}},
+      {"(DESCRIPTION=(ERR=12)(ERROR_STACK=(ERROR=(BUF=x))))", {4, 12}, {}},
+      {"(DESCRIPTION=", {4, 1153}, {"(DESCRIPTION="}},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(check("reload", each.reply), each.top.number) << each.reply;
@@ -56,6 +58,9 @@ TEST_F(ListenerReply, TakesTheFailureThatItCarries) {
     EXPECT_TRUE(context.errors.top().is(each.top)) << each.reply;
     EXPECT_EQ(context.errors.at(0).arguments, each.arguments) << each.reply;
   }
+  check("reload", "(DESCRIPTION=(ERR=0)");
+  EXPECT_THAT(vxutil_err_format(context),
+              testing::HasSubstr("name-value text: (DESCRIPTION=(ERR=0)\n"));
 }
 
 TEST_F(ListenerReply, HandsAParameterItsOwnValue) {
@@ -78,13 +83,16 @@ TEST_F(ListenerReply, ShowsEachKindOfDescription) {
       {"(INSTANCE_DESC=(TYP=DISPATCHER)(EST=1)(REF=0)(CUR=1)(MAX=9)(STA=ready)(INF=busy)"
        "(ADR=(ADDRESS=(KEY=k))))",
        "    handler DISPATCHER: established 1, refused 0, current 1, most 9, state ready\n"
-       "busy\n(ADDRESS=(KEY=k))\n"},
+       "      busy\n      (ADDRESS=(KEY=k))\n"},
+      {"(INSTANCE_DESC=(TYP=DISPATCHER)(ERR=0x44E)(EST=1))",
+       "    DISPATCHER - KTP 1102: the listener gave no usable answer; check that the address is "
+       "that of a listener\n"},
       {"(OTHER_DESC=(SID=s))", ""},
-      {"a line of its own", "a line of its own\n"},
+      {"a line of its own", "  a line of its own\n"},
   };
   for (const auto& each : cases) {
     record.output.clear();
-    vxctl::listener::print_description(record, each.record);
+    vxctl::listener::print_description(record, each.record, 2);
     EXPECT_EQ(record.output.text(), each.shown) << each.record;
   }
 }

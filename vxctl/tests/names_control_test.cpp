@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -179,6 +180,38 @@ TEST_F(NamesControl, EndsARequestForANamesServerThatNoNameStandsFor) {
     state = {};
     context->errors.clear();
   }
+}
+
+TEST_F(NamesControl, PassesOverRepliesToOtherRequestsWithinTheOneWait) {
+  server.emplace(test::NamesServerOptions{.snmp_other_ids = true});  // every 500 ms, for 30 s
+  home.set_parameters("names.preferred_servers = " + server->address() +
+                      "\nnames.initial_retry_timeout = 1\n");  // a wait of 2 s
+  attach();
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(init(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
+  EXPECT_TRUE(context->errors.top().is({20, 6})) << vxutil_err_format(*context);
+}
+
+TEST_F(NamesControl, DoesNotStartWithoutTheLabelsOfItsValues) {
+  start();
+  home.remove("network/mesg/nnl.msg");
+  struct Call {
+    vxutil_global_context* context;
+    vxctl_state* state;
+    const char* name;
+    const char* text = nullptr;
+  } call{context.get(), &state, server->address().c_str()};
+  const int result = vxutil_err_protect(
+      context.get(),
+      [](void* argument) {
+        auto& run = *static_cast<Call*>(argument);
+        return _VXCTLINI_INIT(run.context, VXCTL_NAMES_SERVER, run.state, run.name, nullptr,
+                              nullptr, &run.text);
+      },
+      &call);
+  EXPECT_EQ(result, 605) << vxutil_err_format(*context);
+  EXPECT_EQ(call.text, nullptr) << "no version was asked for";
 }
 
 TEST_F(NamesControl, ListsItsCommands) {

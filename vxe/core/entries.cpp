@@ -66,8 +66,9 @@ class ValueScanner {
   [[nodiscard]] const std::string& value() const { return value_; }
   [[nodiscard]] bool value_is_empty() const { return trim_blanks(value_).empty(); }
 
-  /// `piece` is a whole line, or on the entry's first line what follows the "=".
-  void scan(std::string_view piece, bool first_line) {
+  /// `piece` is a whole line, or on the entry's first line what follows the "=". Returns where a
+  /// comment begins in it, if one does.
+  std::optional<std::size_t> scan(std::string_view piece, bool first_line) {
     piece = without_line_end(piece);
     char previous = first_line ? '=' : '\n';
     char previous_mark = '=';  // the last character that was no blank: a quote may follow it
@@ -81,7 +82,8 @@ class ValueScanner {
           quote_ = 0;
         }
       } else if (c == '#' && (is_space(previous) || previous == '(' || previous == ')')) {
-        break;  // a comment runs to the end of the line
+        value_ += ' ';
+        return i;  // a comment runs to the end of the line
       } else if (c == '(') {
         ++depth_;
       } else if (c == ')') {
@@ -99,6 +101,7 @@ class ValueScanner {
       if (!is_blank(c)) previous_mark = c;
     }
     value_ += ' ';
+    return std::nullopt;
   }
 
  private:
@@ -138,16 +141,24 @@ class EntrySplitter {
     entry.index = key_index(*key);
 
     ValueScanner scanner;
-    scanner.scan(line.substr(line.find('=') + 1), true);
+    const std::size_t value_at = line.find('=') + 1;
+    if (const auto comment = scanner.scan(line.substr(value_at), true)) {
+      entry.comments.push_back({line, value_at + *comment});
+    }
+    const auto scan_line = [&](std::size_t at) {
+      if (const auto comment = scanner.scan(lines_[at], false)) {
+        entry.comments.push_back({lines_[at], *comment});
+      }
+    };
     std::size_t next = first + 1;
     while (next < lines_.size()) {
       if (scanner.open() || begins_with_blank(lines_[next])) {
-        scanner.scan(lines_[next++], false);
+        scan_line(next++);
         continue;
       }
       const auto found = scanner.value_is_empty() ? late_value(next) : std::nullopt;
       if (!found) break;
-      while (next <= *found) scanner.scan(lines_[next++], false);
+      while (next <= *found) scan_line(next++);
     }
     if (scanner.open() || scanner.broken()) return unreadable(entry);
     entry.awaits_value = scanner.value_is_empty();
@@ -159,6 +170,7 @@ class EntrySplitter {
   [[nodiscard]] std::size_t unreadable(Entry& entry) const {
     entry.index = 0;
     entry.unreadable = true;
+    entry.comments.clear();
     return lines_.size();
   }
 

@@ -10,6 +10,12 @@ namespace vxe {
 /// A run of whole lines of a parameter file: one entry with the lines that its value goes on over,
 /// or a line that holds no entry (empty, a comment, or text that is no "KEY = value").
 struct Entry {
+  /// A comment inside a known key's entry: its line, line end included, and where its "#" is.
+  struct Comment {
+    std::string_view line;
+    std::size_t at;
+  };
+
   std::string_view text;       ///< its lines as the file has them, line ends included
   std::size_t index = 0;       ///< the key index; 0 for anything that the editor does not know
   std::string value;           ///< a known key's value on one line, without comments
@@ -21,6 +27,8 @@ struct Entry {
   /// that is not open, holds a control character, or opens a parenthesis or quote that nothing
   /// closes. It holds the rest of the file.
   bool unreadable = false;
+  /// The comments of the entry, at most one a line, in the order of its lines.
+  std::vector<Comment> comments;
 };
 
 /// Cuts a file into entries, following the rules of every reader of the file: an entry goes on

@@ -52,6 +52,30 @@ bool begins_a_value(std::span<const Entry> rest, bool adds_keys) {
   return trim_blanks(next->text).starts_with('(');
 }
 
+std::string_view leading_blanks(std::string_view line) {
+  return line.substr(0, std::min(line.find_first_not_of(" \t"), line.size()));
+}
+
+/// What replaces an entry whose value the editor writes anew: the key's line, or nothing, and the
+/// entry's comments where they stood. The comment of the first line follows the new value; one of a
+/// later line keeps the white space in front of that line, so it stays where it was.
+std::string rewritten_entry(const Entry& entry, const std::string& key_line,
+                            std::string_view line_end) {
+  std::string text = key_line;
+  for (const Entry::Comment& comment : entry.comments) {
+    if (comment.line.data() != entry.text.data()) {
+      text.append(leading_blanks(comment.line)).append(comment.line.substr(comment.at));
+    } else if (key_line.empty()) {
+      text.append(comment.line.substr(comment.at));
+    } else {
+      const std::size_t blanks = comment.line.find_last_not_of(" \t", comment.at - 1) + 1;
+      text.resize(text.size() - line_end.size());
+      text.append(comment.line.substr(blanks));
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string merge_file(std::string_view file, const VxeDoc& document) {
@@ -75,21 +99,26 @@ std::string merge_file(std::string_view file, const VxeDoc& document) {
   for (std::size_t at = 0; at < kept_in_place; ++at) {
     const Entry& entry = entries[at];
     const std::size_t index = entry.index;
-    std::string text;
-    if (index == 0 || (notes.partial[index] && unchanged(document, from_file, index))) {
-      text = entry.text;
-    } else if (key_row(index).kind() != Kind::list || !lists_written[index]) {
+    // A key whose value the user left alone keeps its lines as they are.
+    bool kept = index == 0 || unchanged(document, from_file, index);
+    std::string line;
+    if (!kept && (key_row(index).kind() != Kind::list || !lists_written[index])) {
       // A list line holds the items of every entry of the key, so it is written once.
-      text = key_line(document, index, line_end);
+      line = key_line(document, index, line_end);
       if (key_row(index).kind() == Kind::list) lists_written.set(index);
     }
     // Dropped, the entry would hand what follows it to the key before it, as that key's value.
-    if (text.empty() && awaiting &&
+    if (!kept && line.empty() && awaiting &&
         begins_a_value(std::span(entries).subspan(at + 1), !appended.empty())) {
-      text = entry.text;
+      kept = true;
     }
-    if (!entry.holds_nothing && !text.empty()) awaiting = text == entry.text && entry.awaits_value;
-    merged += text;
+    if (kept) {
+      merged += entry.text;
+      if (!entry.holds_nothing) awaiting = entry.awaits_value;
+    } else {
+      merged += rewritten_entry(entry, line, line_end);
+      if (!line.empty()) awaiting = false;
+    }
   }
 
   if (!appended.empty() && !merged.empty() && merged.back() != '\n') {

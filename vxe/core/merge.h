@@ -22,8 +22,8 @@ inline constexpr std::string_view new_file_line_end = "\r\n";
 
 /// Merges the document into a file that was read: entries of the editor's keys are replaced where
 /// they stand, and every other line stays as it is; keys that the file lacks are appended in index
-/// order. An entry whose value the editor could read only in part stays as it is while the user
-/// left that value alone.
+/// order. A key whose value the user left alone keeps its lines as they are, and every comment of
+/// an entry that is replaced or dropped stays where it stood.
 [[nodiscard]] std::string merge_file(std::string_view file, const VxeDoc& document);
 
 /// A file that holds only the editor's keys.

@@ -160,7 +160,8 @@ bool SheetPage::take_row(const FieldRow& row) {
     control->setFocus();
     return false;
   };
-  if (row.limit > 0 && text.size() > row.limit) {
+  // Only what the user entered is held to the limit; a longer value of the file stays as it is.
+  if (row.limit > 0 && text.size() > row.limit && text != from_std(original_.*key.text)) {
     return refuse(text_of(text::please_enter_no_more, QString::number(row.limit)));
   }
   // Left as shown, the value stays as the file has it, even where that is no UTF-8.

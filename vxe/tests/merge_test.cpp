@@ -45,7 +45,7 @@ TEST(Merge, ReplacesKnownKeysInPlaceAndKeepsEverythingElse) {
   EXPECT_EQ(merge_file(file, document),
             "# client settings\n"
             "\n"
-            "TRACE_LEVEL_CLIENT = USER\n"
+            "TRACE_LEVEL_CLIENT = USER   # louder\n"
             "SQLNET.EXPIRE_TIME = 10\n"
             "  goes on over a second line\n"
             "LOG_FILE_CLIENT = old.log\n" +
@@ -202,14 +202,65 @@ TEST(Merge, MergingTwiceGivesTheFileOfMergingOnce) {
       "NAMES.DIRECTORY_PATH = (B, C)\n"
       "trace_file_client = two\n"
       "keep = this";
-  const VxeDoc document = read_unchanged(file);
+  VxeDoc document = read_unchanged(file);
+  const std::string as_read = merge_file(file, document);
+  EXPECT_EQ(as_read, file + "\n" + std::string(all_booleans_appended));
+
+  document.trace_file = "three";
+  document.naming_path.edited = {"C", "B", "A"};
   const std::string once = merge_file(file, document);
   EXPECT_EQ(merge_file(once, document), once);
   EXPECT_EQ(merge_file(once, read_unchanged(once)), once);
-  EXPECT_NE(once.find("NAMES.DIRECTORY_PATH = (A, B, C)\nTRACE_FILE_CLIENT = two\n"
-                      "TRACE_FILE_CLIENT = two\nkeep = this\n"),
+  EXPECT_NE(once.find("NAMES.DIRECTORY_PATH = (C, B, A)\nTRACE_FILE_CLIENT = three\n"
+                      "TRACE_FILE_CLIENT = three\nkeep = this\n"),
             std::string::npos)
       << once;
+}
+
+TEST(Merge, KeepsTheLinesOfAKeyWhoseValueStaysAsTheyAre) {
+  const std::string file = std::string(all_booleans_appended) +
+                           "# A comment\n"
+                           "trace_level_client   = ADMIN            # another one\n"
+                           "NAMES.DIRECTORY_PATH = (KTPNAMES,\n"
+                           "  # the server comes second\n"
+                           "  ZNAMES)\n"
+                           "LOG_DIRECTORY_CLIENT = \"/var/log/my client\"\n"
+                           "disable_oob = no\n";
+  EXPECT_EQ(merge_file(file, read_unchanged(file)), file);
+}
+
+TEST(Merge, KeepsEveryCommentWhereItStoodWhenTheValueChanges) {
+  const struct {
+    const char* file;
+    void (*edit)(VxeDoc&);
+    const char* merged;
+  } cases[] = {
+      {"TRACE_LEVEL_CLIENT = ADMIN   # while we debug\n", [](VxeDoc& d) { d.trace_level = "USER"; },
+       "TRACE_LEVEL_CLIENT = USER   # while we debug\n"},
+      {"NAMES.DIRECTORY_PATH = (KTPNAMES,\n  # the server comes second\n  ZNAMES)\n",
+       [](VxeDoc& d) {
+         d.naming_path.edited = {"ZNAMES", "KTPNAMES"};
+       },
+       "NAMES.DIRECTORY_PATH = (ZNAMES, KTPNAMES)\n  # the server comes second\n"},
+      {"NAMES.DIRECTORY_PATH = (KTPNAMES,\t# first\n\tZNAMES) # last\n",
+       [](VxeDoc& d) { d.naming_path.edited = {"ZNAMES"}; },
+       "NAMES.DIRECTORY_PATH = (ZNAMES)\t# first\n\t# last\n"},
+      {"LOG_FILE_CLIENT = old.log # for now\r\n", [](VxeDoc& d) { d.log_file.clear(); },
+       "# for now\r\n"},
+      {"NAMES.DIRECTORY_PATH = (A)\nnames.directory_path = (B) # more\n",
+       [](VxeDoc& d) { d.naming_path.edited = {"B"}; }, "NAMES.DIRECTORY_PATH = (B)\n# more\n"},
+      {"NAMES.DIRECTORY_PATH = # soon\n\n# below\n(A)\n",
+       [](VxeDoc& d) { d.naming_path.edited = {"B"}; },
+       "NAMES.DIRECTORY_PATH = (B) # soon\n# below\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = std::string(all_booleans_appended) + c.file;
+    VxeDoc document = read_unchanged(file);
+    c.edit(document);
+    const std::string merged = merge_file(file, document);
+    EXPECT_EQ(merged, std::string(all_booleans_appended) + c.merged) << c.file;
+    EXPECT_EQ(merge_file(merged, document), merged) << c.file;
+  }
 }
 
 TEST(NewFile, HoldsTheKeysThatHaveValuesWithCrLf) {

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "tests/support/home.h"
+#include "tests/support/no_write_rights.h"
 #include "vxe/tests/sheet_driver.h"
 
 namespace vxe::testing {
@@ -91,7 +92,7 @@ TEST_F(Editor, MergesTheEditedValuesIntoTheFileOnTheCommandLine) {
   // Tracing was never shown, so its level stays as the file had it.
   EXPECT_EQ(written(),
             "# Tarvix client\r\n"
-            "TRACE_LEVEL_CLIENT = u\r\n"
+            "trace_level_client = u\r\n"
             "SQLNET.EXPIRE_TIME = 10\r\n"
             "LOG_FILE_CLIENT = client.log\r\n"
             "LOG_DIRECTORY_CLIENT = \"/var/log/my client\"\r\n"
@@ -99,6 +100,38 @@ TEST_F(Editor, MergesTheEditedValuesIntoTheFileOnTheCommandLine) {
             "DISABLE_OOB = OFF\r\n"
             "USE_DEDICATED_SERVER = ON\r\n"
             "TRACE_UNIQUE_CLIENT = OFF\r\n");
+}
+
+TEST_F(Editor, KeepsEveryCommentOfTheFileWhereItStood) {
+  const std::string contents =
+      "# A comment\n"
+      "TRACE_LEVEL_CLIENT   = ADMIN            # while we debug\n"
+      "NAMES.DIRECTORY_PATH = (KTPNAMES,\n"
+      "  # the server comes second\n"
+      "  ZNAMES)\n"
+      "AUTOMATIC_IPC = ON\nDISABLE_OOB = OFF\nUSE_DEDICATED_SERVER = OFF\nTRACE_UNIQUE_CLIENT = "
+      "OFF\n";
+  EXPECT_EQ(edit(contents, [](VxeSheet& sheet) { click_ok(sheet); }), done);
+  EXPECT_EQ(written(), contents);
+
+  EXPECT_EQ(edit(contents,
+                 [](VxeSheet& sheet) {
+                   show_page(sheet, tracing);
+                   auto* level = control<QComboBox>(sheet, tracing, 1031);
+                   level->setCurrentIndex(level->findText("USER"));
+                   show_page(sheet, name_resolution);
+                   control<QListWidget>(sheet, name_resolution, 1028)->setCurrentRow(0);
+                   control<QPushButton>(sheet, name_resolution, 1027)->click();
+                   click_ok(sheet);
+                 }),
+            done);
+  EXPECT_EQ(written(),
+            "# A comment\n"
+            "TRACE_LEVEL_CLIENT = USER            # while we debug\n"
+            "NAMES.DIRECTORY_PATH = (ZNAMES)\n"
+            "  # the server comes second\n"
+            "AUTOMATIC_IPC = ON\nDISABLE_OOB = OFF\nUSE_DEDICATED_SERVER = "
+            "OFF\nTRACE_UNIQUE_CLIENT = OFF\n");
 }
 
 TEST_F(Editor, CancelLeavesEveryFileAsItWas) {
@@ -242,6 +275,8 @@ TEST_F(Editor, KeepsTheUserOnThePageUntilEveryValueCanBeStored) {
     QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, "x");
     EXPECT_EQ(name->text(), "much_too_long.log");
+    // Shorter, but still too long: now the user's own text.
+    QTest::keyClick(name, Qt::Key_Backspace);
     click_ok(sheet);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_THAT(dialogs.messages, ElementsAre("Please enter no more than 12 characters."));
@@ -263,6 +298,22 @@ TEST_F(Editor, KeepsTheUserOnThePageUntilEveryValueCanBeStored) {
   EXPECT_EQ(status, done);
   EXPECT_THAT(written(), HasSubstr("LOG_FILE_CLIENT = abcdefghijkl\n"));
   EXPECT_THAT(written(), HasSubstr("TARVIX.CLIENT_REGISTRATION = one\n"));
+}
+
+TEST_F(Editor, TakesALongLogFileNameThatTheFileHoldsAsItIs) {
+  const std::string contents = "LOG_FILE_CLIENT = much_too_long.log\n";
+  const ExitStatus status = edit(contents, [](VxeSheet& sheet) {
+    EXPECT_EQ(control<QLineEdit>(sheet, general, 1007)->text(), "much_too_long.log");
+    show_page(sheet, tracing);
+    EXPECT_EQ(sheet.tabs()->currentIndex(), tracing);
+    show_page(sheet, general);
+    click_ok(sheet);
+    EXPECT_FALSE(sheet.isVisible());
+  });
+
+  EXPECT_EQ(status, done);
+  EXPECT_THAT(dialogs.messages, ElementsAre());
+  EXPECT_THAT(written(), ::testing::StartsWith(contents));
 }
 
 TEST_F(Editor, SetsDirectoriesThroughTheChooser) {
@@ -366,6 +417,47 @@ TEST_F(Editor, TellsTheUserAndEndsWithStatusOneWhenTheFileCannotBeWritten) {
   ASSERT_EQ(dialogs.messages.size(), 1U);
   EXPECT_THAT(dialogs.messages[0], HasSubstr("Failed to write to file"));
   EXPECT_THAT(dialogs.messages[0], HasSubstr("File too large"));
+  EXPECT_EQ(written(), contents);
+}
+
+TEST_F(Editor, SavesAFileThatTheUserMayWriteInAFolderThatTheyMayNot) {
+  home.write(file, "LOG_FILE_CLIENT = old.log\n");
+  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(home.path(file).c_str(), 0666), 0);
+  ExitStatus status = not_written;
+  {
+    const test::NoWriteRights protect(home.path("network/admin"));
+    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
+      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
+      click_ok(sheet);
+    });
+  }
+
+  EXPECT_EQ(status, done);
+  EXPECT_THAT(dialogs.messages, ElementsAre());
+  EXPECT_THAT(written(), ::testing::StartsWith("LOG_FILE_CLIENT = new.log\nAUTOMATIC_IPC = ON\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path("network/admin")), {}), 1);
+}
+
+TEST_F(Editor, SaysThatAReadOnlyFileCannotBeWritten) {
+  const std::string contents = "LOG_FILE_CLIENT = old.log\n";
+  home.write(file, contents);
+  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(home.path(file).c_str(), 0444), 0);
+  ExitStatus status = done;
+  {
+    const test::NoWriteRights protect(home.path("network/admin"));
+    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
+      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
+      click_ok(sheet);
+    });
+  }
+
+  EXPECT_EQ(status, not_written);
+  ASSERT_EQ(dialogs.messages.size(), 1U);
+  EXPECT_THAT(dialogs.messages[0],
+              HasSubstr("Failed to open existing tarvix.zlk file for writing variable values"));
+  EXPECT_THAT(dialogs.messages[0], HasSubstr("Permission denied"));
   EXPECT_EQ(written(), contents);
 }
 

@@ -26,7 +26,8 @@ constexpr std::size_t max_descriptions = 10;
 constexpr std::uint16_t reply_size = 512;
 constexpr int routing_ignored = 12206;  ///< a routing number that leaves the session's to report
 
-/// The operations as every connection starts with them.
+/// The operations as every connection starts with them. A failed connect hands this vector back:
+/// with the caller's handle cleared, each of its operations gives 12153.
 constexpr ztv_op_vector master_operations = {
     .send = {ZTVCBKQSN, 0},
     .receive = {ZTVCBKQRC, 0},
@@ -282,6 +283,7 @@ std::uint16_t run_connect(const ConnectCall& call, ztv_connection* given) noexce
     return result::ok;
   }
   if (call.error_word != nullptr) *call.error_word = connection->error().transport_secondary;
+  if (call.out != nullptr) call.out->operations = &master_operations;
   connection.reset();
   call.handle->connection = nullptr;
   return static_cast<std::uint16_t>(result);

@@ -58,7 +58,9 @@ bool is_address(const Binding& element) {
   return element.is("ADDRESS") || element.is("ADDRESS_LIST");
 }
 
-/// Gives one description the IPC address first, unless it follows a path of its own.
+/// Gives one description the IPC address first, unless it follows a path of its own. Every address
+/// of the description follows it, in the description's order, in one list that stands where the
+/// first of them stood.
 void put_ipc_address_first(Binding& description, std::string_view key) {
   if (!description.is("DESCRIPTION")) description = vxutil::wrap("DESCRIPTION", description);
   if (description.child("PATH_LIST") != nullptr) return;
@@ -67,21 +69,24 @@ void put_ipc_address_first(Binding& description, std::string_view key) {
   if (found == nullptr) found = description.child("ADDRESS_LIST");
   if (found == nullptr || !found->is_list()) throw Unusable{result::unusable_name};
 
-  Binding addresses = vxutil::wrap("ADDRESS_LIST", ipc_address(key));
-  if (found->is("ADDRESS")) {
-    addresses.append(std::move(*found));
-  } else {
-    for (Binding& address : found->children()) addresses.append(std::move(address));
-  }
   auto& elements = description.children();
-  const auto place = static_cast<std::size_t>(found - elements.data());
   const bool address_alone = elements.size() == 1;
-  elements[place] = std::move(addresses);
-  // The new list stands where the address that it was made from stood, and replaces the others.
+  Binding addresses = vxutil::wrap("ADDRESS_LIST", ipc_address(key));
   Binding::Children kept;
-  for (std::size_t index = 0; index < elements.size(); ++index) {
-    if (index == place || !is_address(elements[index])) kept.push_back(std::move(elements[index]));
+  std::optional<std::size_t> place;
+  for (Binding& element : elements) {
+    if (!is_address(element)) {
+      kept.push_back(std::move(element));
+      continue;
+    }
+    if (!place) place = kept.size();
+    if (element.is("ADDRESS")) {
+      addresses.append(std::move(element));
+    } else {
+      for (Binding& address : element.children()) addresses.append(std::move(address));
+    }
   }
+  kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(*place), std::move(addresses));
   elements = std::move(kept);
   if (address_alone) description.append(Binding("CONNECT_DATA"));
 }

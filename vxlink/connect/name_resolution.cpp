@@ -15,8 +15,8 @@ constexpr std::uint16_t descriptor_room = 4096;
 }  // namespace
 
 // The one place where a connect asks the naming framework, which lives for this one resolution.
+// The descriptor's builder has refused a name of 255 characters or more already.
 NamingAnswer resolve_name(vxutil_global_context& context, std::string_view name) {
-  if (name.size() >= name_room) return {.result = naming_not_found};
   std::array<char, name_room + 1> qualified{};
   name.copy(qualified.data(), name.size());
   auto name_length = static_cast<std::uint16_t>(name.size());

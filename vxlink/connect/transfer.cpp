@@ -21,14 +21,6 @@ using vxsess::FrameType;
 using vxutil::Level;
 using vxutil::TraceScope;
 
-constexpr std::uint16_t session_would_block = 12536;
-constexpr std::uint16_t session_partly_done = 12548;
-
-bool stopped_short(const ztv_connection& connection) {
-  const std::uint16_t error = connection.session.error.session_error;
-  return error == session_would_block || error == session_partly_done;
-}
-
 /// Hands bytes to the session layer: the used part of the send buffer, or whole frames straight
 /// from the caller.
 int send_to_session(ztv_connection& connection, DataOp operation, void* data, std::uint16_t* count,
@@ -112,13 +104,6 @@ int send(ztv_connection& connection, ztv_handle& handle, std::uint8_t* data, std
     connection.residue = 0;
     return result::ok;
   }
-  if (stopped_short(connection)) {
-    const auto taken = static_cast<std::uint16_t>(connection.requested - remaining);
-    trace(Level::detail, " send successful, but not enough data...\n");
-    trace(Level::detail, " wanted %d, got %d\n", remaining, taken);
-    connection.requested = connection.residue = taken;
-    return result::partly_done;
-  }
   connection.residue = 0;
   trace(Level::failure, "send failed: bl = %d, ztvcbl = %d\n", remaining, connection.requested);
   trace_error(connection, "ztvqsn");
@@ -137,12 +122,6 @@ int turn_to_receive(ztv_connection& connection, ztv_handle& handle, std::uint16_
     if (connection.posted != Posted::none) {
       trace(Level::detail, " flushed data, but found interrupt posted\n");
       return handle_posted(connection);
-    }
-    if (sent != 0 && stopped_short(connection)) {
-      trace(Level::detail, " flush successful, but not enough data...\n");
-      trace(Level::detail, " wanted %d, got %d\n", buffered, connection.send_buffer.used);
-      connection.residue = 0;
-      return result::partly_done;
     }
     if (sent != 0) {
       trace(Level::failure, "send failed: bl = %d, ztvcbl = %d\n", length, connection.requested);
@@ -182,9 +161,7 @@ int marker_received(ztv_connection& connection, int kind, const TraceScope& trac
 int nothing_received(ztv_connection& connection, std::uint16_t remaining, const TraceScope& trace) {
   const std::uint16_t error = connection.error().session_error;
   const int type = connection.session.packet_type;
-  if (stopped_short(connection)) {
-    trace(Level::detail, " wanted %d got 0, type %d\n", remaining, type);
-  } else if (error != 0 && error != vxsess::error::end_of_file) {
+  if (error != 0 && error != vxsess::error::end_of_file) {
     trace(Level::failure, " wanted %d got 0, type %d\n", remaining, type);
     trace_error(connection, "ztvqrc");
   }
@@ -228,7 +205,7 @@ std::optional<int> receive_once(ztv_connection& connection, ztv_handle& handle,
     trace(Level::internal, " interrupt came in while in vxsess...\n");
     return handle_posted(connection);
   }
-  if (failed && !(error == session_would_block && received > 0)) return std::nullopt;
+  if (failed) return std::nullopt;
   if (direct) {
     buffer += received;
     remaining = static_cast<std::uint16_t>(remaining - received);

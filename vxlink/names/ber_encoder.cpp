@@ -152,6 +152,10 @@ int close_node(npl_context& context, npl_node& closed, npl_element* element) {
   if (context.encoder_depth == 0) {
     if (npl_tracing(context)) npl_dump_node(context, context.root, 0);
     context.current = nullptr;
+    // What no reader would take is not sent: the far end would refuse it, and nothing was sent yet.
+    if (closed.header.content_length > npl::max_buffer - npl::buffer_slack) {
+      return npl_error(context, error::longer_than_buffers, {closed.header.content_length});
+    }
     return write_root(context);
   }
   context.current_constructed->header.content_length +=

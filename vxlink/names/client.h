@@ -54,6 +54,7 @@ struct nnc_client {
   vxutil_global_context* context = nullptr;
   vxutil::Owned<nngwk_node> well_known;  ///< built at the first fallback to them
   vxutil::Owned<nnc_config> config;      ///< null between a release and the next start
+  std::uint32_t clock_start = 0;         ///< the core library's clock when the client was made
 
   nnc_client() = default;
   nnc_client(const nnc_client&) = delete;

@@ -30,10 +30,7 @@ enum : std::uint16_t {
 /// A bit of deletes and updates that the flag vocabulary has no name for.
 constexpr std::uint16_t change_request = 0x40;
 
-std::string_view text_of(const char* text, std::uint16_t length) {
-  if (text == nullptr) return {};
-  return {text, length == 0 ? std::strlen(text) : length};
-}
+using nnf::text_of;
 
 std::uint16_t message_flags(std::uint8_t type, std::uint16_t caller) {
   std::uint16_t flags = nngt_request;
@@ -237,7 +234,11 @@ int nnci_walk_answers(vxutil_global_context* context, std::uint16_t section,
       if (stop != 0) vxutil_err_raise(*context, walk_stopped, {stop});
       return 0;
     });
-    if (failed != 0) return failed;
+    if (failed != 0) {
+      // What another facility raised stays below, and the walk says that it was stopped.
+      if (context->errors.top().facility == nnc::facility) return failed;
+      return nncp_record_error(*context, walk_stopped.number);
+    }
     ++index;
   }
   return 0;
@@ -285,12 +286,17 @@ int nnci_set_default_domain(vxutil_global_context* context, const char* name,
   nnc_client* client = nullptr;
   if (const int failed = nncpcin_maybe_init(context, &client, 0)) return failed;
   nnc_config& config = *client->config;
-  const std::string text(name == nullptr ? std::string_view(config.configured_domain.text)
-                                         : text_of(name, length));
-  return vxutil::protect(*context, no_memory, [&] {
-    if (nng_set_domain_name(*context, text, config.default_domain)) return 0;
-    return vxutil_err_push(*context, bad_default_domain, {text});
+  const std::string_view text =
+      name == nullptr ? std::string_view(config.configured_domain.text) : text_of(name, length);
+  bool valid = false;
+  const int raised = vxutil::protect(*context, no_memory, [&] {
+    valid = nng_set_domain_name(*context, text, config.default_domain);
+    return 0;
   });
+  // Whatever ran out below, the caller hears of a lack of memory.
+  if (raised != 0) return nncp_record_error(*context, no_memory);
+  if (valid) return 0;
+  return vxutil_err_push(*context, bad_default_domain, {text});
 }
 
 int nnci_get_default_domain(vxutil_global_context* context, char* buffer, std::uint16_t size,

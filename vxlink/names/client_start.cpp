@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/names/client.h"
 #include "vxlink/names/names_errors.h"
 #include "vxlink/naming/naming_errors.h"
@@ -112,6 +113,7 @@ int nncpcin_maybe_init(vxutil_global_context* context, nnc_client** out, std::ui
     if (!context->names_client) {
       context->names_client = vxutil::make_owned<nnc_client>();
       context->names_client->context = context;
+      context->names_client->clock_start = vxbas35w_clock();
     }
     *out = context->names_client.get();
     (*out)->config = vxutil::make_owned<nnc_config>();
@@ -149,7 +151,11 @@ int nnci_deinit(vxutil_global_context* context) {
   }
   client->config.reset();  // with its default domains and names files
   if (client->references > 0) --client->references;
-  if (client->references == 0) context->names_client.reset();
+  if (client->references == 0) {
+    // The core library's reading goes back to it with the client's last release.
+    (void)vxbas35w_clock_elapsed(client->clock_start);
+    context->names_client.reset();
+  }
   return 0;
 }
 
@@ -160,21 +166,23 @@ std::uint32_t nncp_get_number_param(nnc_client& client, std::string_view key,
                                     std::uint32_t fallback, std::uint32_t lowest,
                                     std::uint32_t highest, int facility, int message) {
   vxutil_global_context& context = *client.context;
-  const auto value = vxutil_param_get_long(context.parameters, key);
-  if (!value) {
-    if (!value.failure().code.is(vxutil::error::key_absent)) {
-      nng_raise_param_error(context, value.failure());
-    }
-    return fallback;
-  }
-  const auto number = static_cast<std::uint32_t>(*value);
-  if (number == 0) return fallback;
-  if (number < lowest || number > highest) {
+  const auto warn = [&] {
     if (facility != 0 && message != 0) {
       vxutil_msg_print(context, {facility, message}, {key, lowest, highest, fallback});
     }
     return fallback;
+  };
+  const auto value = vxutil_param_get_long(context.parameters, key);
+  if (!value) {
+    const vxutil::ErrorCode failure = value.failure().code;
+    if (failure.is(vxutil::error::key_absent)) return fallback;
+    // One mistyped value must not silence every name: it is out of range like any other.
+    if (failure.is(vxutil::error::not_a_number)) return warn();
+    nng_raise_param_error(context, value.failure());
   }
+  const auto number = static_cast<std::uint32_t>(*value);
+  if (number == 0) return fallback;
+  if (number < lowest || number > highest) return warn();
   return number;
 }
 

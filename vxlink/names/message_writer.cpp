@@ -157,7 +157,11 @@ void Writer::message(const nngt_msg& message) {
     objects(message.forwarding_trace);
   }
   if (npl_put_seq_end(codec_, nullptr) != 0) {
-    vxutil_err_raise(context_, error::stream_not_established);
+    // A message that no reader would take is refused before it goes out, and no other server
+    // would take it either; only a line that failed is worth another server.
+    const bool sent_nothing = (codec_->state & npl_context::failed) == 0;
+    vxutil_err_raise(context_,
+                     sent_nothing ? error::element_unwritable : error::stream_not_established);
   }
 }
 

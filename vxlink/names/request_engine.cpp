@@ -147,6 +147,20 @@ struct Request {
   std::uint16_t* response_flags;
 };
 
+/// Bounds every read of a stream by an answer's deadline while it lives.
+class AnswerTimeUse {
+ public:
+  AnswerTimeUse(nngs_stream& stream, nngs_answer_time& time) : stream_(stream) {
+    stream.answer_time = &time;
+  }
+  AnswerTimeUse(const AnswerTimeUse&) = delete;
+  AnswerTimeUse& operator=(const AnswerTimeUse&) = delete;
+  ~AnswerTimeUse() { stream_.answer_time = nullptr; }
+
+ private:
+  nngs_stream& stream_;
+};
+
 /// One attempt on one server: 0, or what its response or silence means. Raises when the stream
 /// cannot be had or the request not written.
 int attempt(const Request& request, nnc_server& server, unsigned round) {
@@ -160,16 +174,22 @@ int attempt(const Request& request, nnc_server& server, unsigned round) {
         was_open ? " (connection was open)" : "");
   nngs_stream& stream = nngsget_get_stream(client, server.address);
   nngtpma_put_msg_asn(context, stream, request.message);
+  // One deadline for the whole answer, however its octets come and whatever comes before it: a
+  // response to another request is passed over within it, and does not start the wait again.
   const std::uint32_t wait = std::max<std::uint32_t>(server.timeout_base * 2, 1);
+  nngs_answer_time time{nngs_clock::now() + std::chrono::seconds(nngs_wait_seconds(wait))};
+  const AnswerTimeUse timed(stream, time);
   for (;;) {
-    if (nngs_wait_response(client, stream, wait) == 0) {
+    const bool arrived = nngs_wait_until(client, stream, time.deadline) != 0;
+    const int result = arrived ? nncprsp_read_rsp(client, stream, request.message,
+                                                  request.answered_name, request.answered_size,
+                                                  request.answered_length, request.response_flags)
+                               : no_server_answered;
+    if (!arrived || (result == no_usable_response && time.ran_out)) {
       trace(Level::failure, "name server timeout, no response in %lu csecs\n",
             static_cast<unsigned long>(wait));
       return no_server_answered;
     }
-    const int result =
-        nncprsp_read_rsp(client, stream, request.message, request.answered_name,
-                         request.answered_size, request.answered_length, request.response_flags);
     if (result != foreign_response) return result;
   }
 }

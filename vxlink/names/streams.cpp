@@ -31,6 +31,7 @@ constexpr ErrorCode bad_receive_address{nnc::facility, 1106};
 constexpr ErrorCode bad_send_address{nnc::facility, 1107};
 constexpr ErrorCode bad_flush_address{nnc::facility, 1108};
 constexpr ErrorCode bad_open_address{nnc::facility, 1109};
+constexpr ErrorCode answer_too_late{vxsess::error::facility, vxsess::error::timed_out};
 
 /// The room of the reply in which a names server names its protocol version.
 constexpr std::uint16_t reply_room = 10;
@@ -68,6 +69,7 @@ void clear_slot(nngs_stream& slot) {
   slot.codec_context.reset();
   slot.connection.error = {};
   slot.connection.line_state = 0;
+  slot.answer_time = nullptr;
 }
 
 /// The stream behind a codec function; its address must be a text.
@@ -91,6 +93,13 @@ int nngsrd_read_stream(void* user, std::uint8_t* buffer, std::uint16_t count) {
   }
   std::uint16_t remaining = count;
   do {
+    // However the octets of an answer are cut, none is waited for past the answer's deadline.
+    if (stream.answer_time != nullptr &&
+        nngs_wait_until(client, stream, stream.answer_time->deadline) == 0) {
+      trace(Level::dump, "the answer's time ran out\n");
+      stream.answer_time->ran_out = true;
+      return vxutil_err_push(context_of(client), answer_too_late);
+    }
     std::uint16_t received = remaining;
     std::uint8_t type = 0;
     if (vxsess_data_op(stream.connection, vxsess::DataOp::receive, buffer, &received, &type, 0) !=
@@ -338,15 +347,30 @@ std::int32_t nngs_wait_seconds(std::uint32_t centiseconds) {
   return static_cast<std::int32_t>(std::max<std::uint32_t>((centiseconds + 50) / 100, 1));
 }
 
-std::uint8_t nngs_wait_response(nnc_client& client, nngs_stream& stream,
-                                std::uint32_t centiseconds) {
+namespace {
+
+std::uint8_t wait_for_event(nnc_client& client, nngs_stream& stream, std::int32_t seconds) {
   vxsess_context& session = *client.streams->session;
-  const vxsess_wait_params params{.timeout_seconds = nngs_wait_seconds(centiseconds)};
+  const vxsess_wait_params params{.timeout_seconds = seconds};
   if (vxsess_event_setup(session, {}, params, nullptr) != 0 ||
       vxsess_event_wait(session, &stream.connection) != 0) {
     (void)nngs_stream_error(client, stream.connection.error, true);
   }
   return stream.connection.event;
+}
+
+}  // namespace
+
+std::uint8_t nngs_wait_response(nnc_client& client, nngs_stream& stream,
+                                std::uint32_t centiseconds) {
+  return wait_for_event(client, stream, nngs_wait_seconds(centiseconds));
+}
+
+std::uint8_t nngs_wait_until(nnc_client& client, nngs_stream& stream,
+                             nngs_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - nngs_clock::now());
+  if (left.count() <= 0) return 0;
+  return wait_for_event(client, stream, static_cast<std::int32_t>(left.count()));
 }
 
 std::uint8_t nngs_reply_version(std::string_view reply) {

@@ -4,6 +4,7 @@
 // requests and reused for every later request to the same address text. Each stream carries its own
 // BER codec, whose read, write and flush functions move octets over the stream's connection.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ enum : std::uint16_t { nngs_close_for_room = 1, nngs_close_other = 2 };
 /// The longest descriptor that a stream's connect passes, with its NUL.
 inline constexpr std::size_t nngs_descriptor_room = 1060;
 
+using nngs_clock = std::chrono::steady_clock;
+
+/// The one deadline of an attempt's answer: its first octet, the rest of it, and whatever else
+/// comes first must all be there before it. `ran_out` tells that a read of the answer stopped at
+/// it.
+struct nngs_answer_time {
+  nngs_clock::time_point deadline;
+  bool ran_out = false;
+};
+
 /// One slot of the cache: free, or a stream that is both opened and established.
 struct nngs_stream final : nngt_stream {
   std::uint16_t flags = 0;
@@ -42,6 +53,8 @@ struct nngs_stream final : nngt_stream {
   nngs_address where;  ///< the address as it was asked for
   vxutil::Owned<npl_context> codec_context;
   vxsess_connection connection;  ///< its error record holds the numbers of a failed call
+  /// While an attempt reads its answer: no receive of the stream waits beyond this.
+  nngs_answer_time* answer_time = nullptr;
 
   [[nodiscard]] bool established() const override {
     return (flags & nngs_established) != 0 && codec_context != nullptr;
@@ -85,6 +98,11 @@ void nngsfad_free_stream_addr(nnc_client& client, nngs_address* address) noexcep
 /// Raises when the wait itself fails.
 [[nodiscard]] std::uint8_t nngs_wait_response(nnc_client& client, nngs_stream& stream,
                                               std::uint32_t centiseconds);
+
+/// Waits for the next event on the stream until `deadline`, to the next whole second. Gives the
+/// connection's event byte: 0 when the deadline passed. Raises when the wait itself fails.
+[[nodiscard]] std::uint8_t nngs_wait_until(nnc_client& client, nngs_stream& stream,
+                                           nngs_clock::time_point deadline);
 
 /// The seconds that a wait of `centiseconds` lasts; -1 without limit.
 [[nodiscard]] std::int32_t nngs_wait_seconds(std::uint32_t centiseconds);

@@ -1,10 +1,13 @@
 // What the framework offers its adapters: private state on first use, the syntax of record types,
 // memory for the texts of answers, and the list of answers itself.
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
 
+#include "vxlink/names/client.h"
 #include "vxlink/names/values.h"
 #include "vxlink/naming.h"
 #include "vxlink/naming/buffers.h"
@@ -27,11 +30,6 @@ constexpr MetaType meta_types[] = {
     {"dn.smd", NNF_DATA_DOMAIN}, {"ctxt.smd", NNF_DATA_CTEXT},
 };
 
-std::string_view text_of(const char* text, std::uint16_t length) {
-  if (text == nullptr) return {};
-  return {text, length == 0 ? std::strlen(text) : length};
-}
-
 template <class T>
 T* allocate_zeroed(vxutil_global_context& context, std::size_t count) {
   void* block = vxutil_calloc(count == 0 ? 1 : count, sizeof(T));
@@ -44,6 +42,13 @@ T* grown(vxutil_global_context& context, T* array, std::size_t count) {
   void* block = vxutil_realloc(array, count * sizeof(T));
   if (block == nullptr) vxutil_err_raise(context, nnf::nnc_error::no_memory);
   return static_cast<T*>(block);
+}
+
+/// The slots that the block of an answer list of `capacity` holds. The capacity grows by one answer
+/// at a time, the block by doubling, so that a long list is not copied again at every answer; the
+/// slots beyond the capacity stay empty.
+std::size_t room_of(std::uint16_t capacity) {
+  return std::bit_ceil(std::max<std::size_t>(capacity, 1));
 }
 
 void free_value(const nng_value* value) {
@@ -65,54 +70,33 @@ bool read_meta(std::string_view text, std::uint8_t& type, std::uint16_t& flags) 
   return true;
 }
 
-// Runs a value's constructor; whatever it raises, which can only be a lack of memory, is NNC 400.
-template <class Constructor>
-bool constructed(vxutil_global_context& context, Constructor&& constructor) {
-  try {
-    return constructor();
-  } catch (const vxutil::Raised&) {
-    vxutil_err_raise(context, nnf::nnc_error::no_memory);
-  }
-}
-
-// Builds the value of an answer, or raises the builder's error.
-void build_value(vxutil_global_context& context, std::uint8_t data_type, std::string_view data,
-                 nng_value& value) {
+// Builds the value of an answer with the names client's builders, and raises what they refuse.
+void build_value(vxutil_global_context& context, std::uint8_t data_type, const void* data,
+                 std::uint16_t length, nng_value& value) {
   using namespace nnf::nnc_error;
+  // A text of length 0 is one that ends with its NUL; octets are taken as counted.
+  const std::string_view text = nnf::text_of(static_cast<const char*>(data), length);
+  int failed = 0;
   switch (data_type) {
     case NNF_DATA_TEXT:
     case NNF_DATA_NVSTR:
-    case NNF_DATA_CTEXT:
-      if (!constructed(context,
-                       [&] { return nng_make_text_value(context, data_type, data, value); })) {
-        vxutil_err_raise(context, bad_text_value, {data});
-      }
-      return;
+    case NNF_DATA_CTEXT: failed = nnci_make_text_value(&context, data_type, text, value); break;
     case NNF_DATA_OCTET:
-      (void)constructed(
-          context, [&] { return nng_make_octet_value(context, vxutil::as_bytes(data), value); });
-      return;
-    case NNF_DATA_ADDR:
-      if (!constructed(context, [&] { return nng_make_addr_value(context, data, value); })) {
-        vxutil_err_raise(context, bad_address_value, {data});
-      }
-      return;
-    case NNF_DATA_DOMAIN:
-      if (!constructed(context, [&] { return nng_make_domain_value(context, data, value); })) {
-        vxutil_err_raise(context, bad_name, {data});
-      }
-      return;
+      failed = nnci_make_octet_value(
+          &context, {static_cast<const std::uint8_t*>(data), data == nullptr ? 0U : length}, value);
+      break;
+    case NNF_DATA_ADDR: failed = nnci_make_addr_value(&context, text, value); break;
+    case NNF_DATA_DOMAIN: failed = nnci_make_domain_value(&context, text, value); break;
     case NNF_DATA_META: {
       std::uint8_t type = 0;
       std::uint16_t flags = 0;
-      if (!read_meta(data, type, flags) ||
-          !constructed(context, [&] { return nng_make_meta_value(context, type, flags, value); })) {
-        vxutil_err_raise(context, bad_meta_value);
-      }
-      return;
+      if (!read_meta(text, type, flags)) vxutil_err_raise(context, bad_meta_value);
+      failed = nnci_make_meta_value(&context, type, flags, value);
+      break;
     }
     default: vxutil_err_raise(context, bad_data_type, {data_type});
   }
+  if (failed != 0) vxutil_err_rethrow(context);
 }
 
 }  // namespace
@@ -130,7 +114,7 @@ extern "C" int _NNFCIAUTO(vxutil_global_context* context, nnf_adapter* adapter, 
 extern "C" void _NNFCAGMD(vxutil_global_context* context, const char* type, std::uint16_t length,
                           std::uint32_t* syntax, void* argument, nnf_syntax_callback callback) {
   const TraceScope trace(context, "nnfcagmd");
-  const std::string name(text_of(type, length));
+  const std::string name(nnf::text_of(type, length));
   trace(Level::dump, "Attempting to find metadata for type %s \n", name.c_str());
   for (const MetaType& meta : meta_types) {
     if (nnf::same_name(name, meta.name)) {
@@ -159,6 +143,7 @@ extern "C" void _NNFCMMIN(vxutil_global_context* context, nnf_msg_memory* memory
 
 extern "C" void* _NNFCMMAL(vxutil_global_context* context, nnf_msg_memory* memory,
                            std::uint16_t size) {
+  if (memory->count == nnf::most_blocks) vxutil_err_raise(*context, nnf::nnc_error::no_memory);
   if (memory->count >= memory->capacity) {
     memory->blocks = grown(*context, memory->blocks, memory->capacity + 1U);
     ++memory->capacity;
@@ -186,7 +171,7 @@ extern "C" void _NNFCMMDE(vxutil_global_context* context, nnf_msg_memory* memory
 
 extern "C" void _NNFCRIN(vxutil_global_context* context, nnf_answer_list* list,
                          std::uint16_t capacity) {
-  list->answers = allocate_zeroed<nnf_answer>(*context, capacity);
+  list->answers = allocate_zeroed<nnf_answer>(*context, room_of(capacity));
   list->capacity = capacity;
   list->count = 0;
   list->cursor = 0;
@@ -196,10 +181,19 @@ extern "C" void _NNFCRAA(vxutil_global_context* context, nnf_answer_list* list, 
                          std::uint16_t type_length, std::uint16_t data_type, const void* data,
                          std::uint16_t data_length) {
   const TraceScope trace(context, "nnfcraa", vxutil::Marks::entry);
+  if (list->count == nnf::most_answers) {
+    // Its 16-bit count can say no more; the answers that it holds stay as they are.
+    trace(Level::notable, "answer list is full, answer dropped\n");
+    return;
+  }
   if (list->count >= list->capacity) {
-    nnf_answer* answers = grown(*context, list->answers, list->capacity + 1U);
-    answers[list->capacity] = {};
-    list->answers = answers;
+    const std::size_t room = list->answers != nullptr ? room_of(list->capacity) : 0;
+    if (list->capacity + 1U > room) {
+      const std::size_t more = std::max<std::size_t>(2 * room, 1);
+      nnf_answer* answers = grown(*context, list->answers, more);
+      std::fill(answers + room, answers + more, nnf_answer{});
+      list->answers = answers;
+    }
     ++list->capacity;
   }
   nnf_answer& slot = list->answers[list->count++];
@@ -209,8 +203,7 @@ extern "C" void _NNFCRAA(vxutil_global_context* context, nnf_answer_list* list, 
   try {
     vxutil::Owned<nng_value> value = vxutil::raising_on_no_memory(
         *context, nnf::nnc_error::no_memory, [] { return vxutil::make_owned<nng_value>(); });
-    build_value(*context, static_cast<std::uint8_t>(data_type & 0xFF),
-                {static_cast<const char*>(data), data == nullptr ? 0U : data_length}, *value);
+    build_value(*context, static_cast<std::uint8_t>(data_type & 0xFF), data, data_length, *value);
     slot.value = value.release();
   } catch (...) {
     slot = {};

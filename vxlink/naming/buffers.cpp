@@ -21,6 +21,11 @@ int copy_to_buffer(vxutil_global_context& context, char* buffer, std::uint16_t s
   return 0;
 }
 
+std::string_view text_of(const char* text, std::uint16_t length) {
+  if (text == nullptr) return {};
+  return {text, length == 0 ? std::strlen(text) : length};
+}
+
 bool same_name(std::string_view left, std::string_view right) {
   return left.size() == right.size() &&
          std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {

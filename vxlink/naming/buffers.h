@@ -8,6 +8,18 @@
 
 namespace nnf {
 
+/// The most answers that an answer list, and blocks that a message memory, can hold: their counts
+/// are 16 bits wide.
+inline constexpr std::uint16_t most_answers = 0xFFFF;
+inline constexpr std::uint16_t most_blocks = 0xFFFF;
+
+/// The record types of a name-to-address lookup, in the order asked for.
+inline constexpr const char* address_types[] = {"A.SMD", "V1ADDR.NPD.OMD"};
+inline constexpr std::uint16_t address_type_count = 2;
+
+/// A caller's text and its length, where a length of 0 means one that ends with its NUL.
+[[nodiscard]] std::string_view text_of(const char* text, std::uint16_t length);
+
 /// Whether two texts are the same, case aside.
 [[nodiscard]] bool same_name(std::string_view left, std::string_view right);
 

@@ -17,8 +17,6 @@ using vxutil::TraceScope;
 
 namespace {
 
-constexpr const char* address_types[] = {"A.SMD", "V1ADDR.NPD.OMD"};
-
 // The descriptor of the answers that the adapter which answered delivers.
 int descriptor_of_answers(vxutil_global_context& context, nnf_global& global, std::string_view name,
                           std::uint16_t announced, std::string& address) {
@@ -43,6 +41,7 @@ int descriptor_of_answers(vxutil_global_context& context, nnf_global& global, st
     }
   }
   if (delivered == 1) {
+    const TraceScope translation(context, "nnfotrv1", vxutil::Marks::entry);
     return translate_address(context, answers[0].value->data, name, "nnfotrv1", "", address)
                ? 0
                : nnc_error::not_found;
@@ -57,9 +56,9 @@ int name_to_address(vxutil_global_context* context, char* name, std::uint16_t na
                     std::uint16_t* name_length, char* address, std::uint16_t address_size,
                     std::uint16_t* address_length, char* answered, std::uint16_t answered_size,
                     std::uint16_t* answered_length) {
+  const TraceScope trace(context, "nnfun2a", vxutil::Marks::entry);
   nnf_global* global = nullptr;
   if (const int failed = get_global(context, &global)) return failed;
-  const TraceScope trace(context, "nnfun2a", vxutil::Marks::none);
 
   const std::string_view given(name, *name_length);
   if (given.starts_with('(')) {
@@ -72,8 +71,8 @@ int name_to_address(vxutil_global_context* context, char* name, std::uint16_t na
 
   std::uint16_t response_flags = 0;
   std::uint16_t announced = 0;
-  const Query query{address_types,  2, 0, &response_flags, &announced, answered, answered_size,
-                    answered_length};
+  const Query query{address_types, address_type_count, 0, &response_flags, &announced, answered,
+                    answered_size, answered_length};
   const std::string original(given);
   if (const int failed = walk_read_path(*context, name, name_size, name_length, query)) {
     trace(Level::notable, "address for name \"%s\" not found\n", original.c_str());

@@ -57,3 +57,9 @@ int nnci_validate_domain_name(vxutil_global_context* context, const char* name,
 int nnci_set_default_domain(vxutil_global_context* context, const char* name, std::uint16_t length);
 int nnci_get_default_domain(vxutil_global_context* context, char* buffer, std::uint16_t size,
                             std::uint16_t* length);
+
+/// The qualify method of both built-in adapters: with flag 0 the names client's rule, otherwise
+/// always the default domain appended, fetched into `domain_size` bytes; 404 when it needs more.
+int nnf_qualify_with_default_domain(vxutil_global_context* context, char* buffer,
+                                    std::uint16_t size, std::uint16_t* length, std::uint16_t flag,
+                                    std::uint16_t domain_size);

@@ -21,10 +21,13 @@ using vxutil::TraceScope;
 /// The longest descriptor that a names file can give.
 constexpr std::uint16_t address_room = 4096;
 constexpr std::uint16_t list_capacity = 8;
+/// The most that one block of the message memory holds.
+constexpr std::size_t longest_block = 0xFFFF;
 
 struct nnft_state {
   nnf_msg_memory memory{};
   nnf_answer_list answers{};
+  const char* queried;  ///< the name of the last query, in the message memory; null before one
 };
 
 int init_state(vxutil_global_context* context, nnf_adapter* adapter) {
@@ -48,7 +51,7 @@ int init_state(vxutil_global_context* context, nnf_adapter* adapter) {
 // Looks a name up in the user's names file, then in the system's; 0, 404, 406 or 413.
 int lookup(vxutil_global_context& context, std::string_view name, char* address, std::uint16_t size,
            std::uint16_t* length) {
-  const TraceScope trace(context, "nnfotran");
+  const TraceScope trace(context, "nnfotran", vxutil::Marks::none);
   *length = 0;
   nnc_client* client = nullptr;
   if (const int failed = nncpcin_maybe_init(&context, &client, 0)) return failed;
@@ -86,6 +89,14 @@ int nnftqnm(vxutil_global_context* context, nnf_adapter* adapter, const char* na
     if (response_flags != nullptr) *response_flags = 0;
     _NNFCMMCL(context, &state.memory);
     _NNFCRCL(context, &state.answers);
+    state.queried = nullptr;
+    if (given.size() < longest_block) {  // kept for the text of a failed fetch
+      const auto size = static_cast<std::uint16_t>(given.size() + 1);
+      auto* queried = static_cast<char*>(_NNFCMMAL(context, &state.memory, size));
+      given.copy(queried, given.size());
+      queried[given.size()] = '\0';
+      state.queried = queried;
+    }
     if (type_count > 0) {
       first_type = types[0];
       const auto type_length = static_cast<std::uint16_t>(first_type.size());
@@ -125,19 +136,19 @@ int nnftans(vxutil_global_context* context, nnf_adapter* adapter, nnf_answer* an
   void* opaque = nullptr;
   if (const int failed = _NNFCIAUTO(context, adapter, &opaque, init_state)) return failed;
   const TraceScope trace(context, "nnftans", vxutil::Marks::entry);
-  _NNFCRAN(context, &static_cast<nnft_state*>(opaque)->answers, answers, maximum, count);
-  return static_cast<std::int16_t>(maximum) > 0 ? 0 : nnf::nnc_error::not_found;
+  auto& state = *static_cast<nnft_state*>(opaque);
+  _NNFCRAN(context, &state.answers, answers, maximum, count);
+  if (static_cast<std::int16_t>(maximum) > 0) return 0;
+  return vxutil_err_push(*context, nnf::nnc_error::not_found,
+                         {state.queried != nullptr ? state.queried : ""});
 }
+
+/// Room for the default domain that qualifying with the flag set appends.
+constexpr std::uint16_t domain_room = 255;
 
 int nnftqua(vxutil_global_context* context, nnf_adapter* /*adapter*/, char* buffer,
             std::uint16_t size, std::uint16_t* length, std::uint16_t flag) {
-  if (flag == 0) return nnci_qualify_name(context, buffer, size, length);
-  char domain[256] = {};
-  std::uint16_t domain_length = 0;
-  if (const int failed = nnci_get_default_domain(context, domain, 255, &domain_length)) {
-    return failed;
-  }
-  return nnci_append_domain(context, buffer, size, length, domain, domain_length);
+  return nnf_qualify_with_default_domain(context, buffer, size, length, flag, domain_room);
 }
 
 int nnftdei(vxutil_global_context* context, nnf_adapter* adapter) {

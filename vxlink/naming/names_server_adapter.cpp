@@ -1,6 +1,9 @@
 // The names-server adapter, ZNAMES: every method is the names client's operation of the same job.
 // It keeps no state of its own; the names client holds the last answer set.
 
+#include <algorithm>
+#include <array>
+
 #include "vxlink/naming.h"
 #include "vxlink/naming/adapters.h"
 #include "vxlink/naming/names_client.h"
@@ -8,8 +11,10 @@
 
 namespace {
 
-/// The room for the default domain that qualifying with the flag set appends.
+/// The room for the default domain that qualifying with the flag set appends; the most that
+/// either built-in adapter gives it.
 constexpr std::uint16_t domain_room = 1024;
+constexpr std::uint16_t max_domain_room = domain_room;
 
 int nnfoqnm(vxutil_global_context* context, nnf_adapter* /*adapter*/, const char* name,
             std::uint16_t length, const char* const* types, std::uint16_t type_count,
@@ -66,13 +71,7 @@ int nnfowlk(vxutil_global_context* context, nnf_adapter* /*adapter*/, std::uint1
 
 int nnfoqua(vxutil_global_context* context, nnf_adapter* /*adapter*/, char* buffer,
             std::uint16_t size, std::uint16_t* length, std::uint16_t flag) {
-  if (flag == 0) return nnci_qualify_name(context, buffer, size, length);
-  char domain[domain_room] = {};
-  std::uint16_t domain_length = 0;
-  if (const int failed = nnci_get_default_domain(context, domain, domain_room, &domain_length)) {
-    return failed;
-  }
-  return nnci_append_domain(context, buffer, size, length, domain, domain_length);
+  return nnf_qualify_with_default_domain(context, buffer, size, length, flag, domain_room);
 }
 
 int nnfovdn(vxutil_global_context* context, nnf_adapter* /*adapter*/, const char* name,
@@ -114,4 +113,17 @@ int nnfoboot(vxutil_global_context* context, nnf_adapter* adapter) {
   adapter->methods = &names_server_methods;
   adapter->private_state = nullptr;
   return 0;
+}
+
+int nnf_qualify_with_default_domain(vxutil_global_context* context, char* buffer,
+                                    std::uint16_t size, std::uint16_t* length, std::uint16_t flag,
+                                    std::uint16_t domain_size) {
+  if (flag == 0) return nnci_qualify_name(context, buffer, size, length);
+  std::array<char, max_domain_room> domain{};
+  std::uint16_t domain_length = 0;
+  const auto room = std::min(domain_size, max_domain_room);
+  if (const int failed = nnci_get_default_domain(context, domain.data(), room, &domain_length)) {
+    return failed;
+  }
+  return nnci_append_domain(context, buffer, size, length, domain.data(), domain_length);
 }

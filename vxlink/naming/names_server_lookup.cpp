@@ -19,8 +19,6 @@ using namespace nnf::nnc_error;
 using vxutil::Level;
 using vxutil::TraceScope;
 
-constexpr const char* address_types[] = {"A.SMD", "V1ADDR.NPD.OMD"};
-
 /// The address texts of the answers to a query for a name's addresses, in answer order.
 int name_to_addresses(vxutil_global_context& context, std::string_view name,
                       std::uint16_t* response_flags, char* answered, std::uint16_t answered_size,
@@ -29,8 +27,8 @@ int name_to_addresses(vxutil_global_context& context, std::string_view name,
   addresses.clear();
   std::uint16_t announced = 0;
   const int failed = nnci_query_name(&context, name.data(), static_cast<std::uint16_t>(name.size()),
-                                     address_types, 2, 0, response_flags, &announced, nullptr,
-                                     answered, answered_size, answered_length);
+                                     nnf::address_types, nnf::address_type_count, 0, response_flags,
+                                     &announced, nullptr, answered, answered_size, answered_length);
   if (failed == no_record_of_type) {
     context.errors.drop();
     return vxutil_err_push(context, not_found, {name});

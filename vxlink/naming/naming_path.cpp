@@ -32,7 +32,8 @@ void install(nnf_global& global, vxutil::Vector<nnf_adapter*> path, const TraceS
   trace(Level::detail, "Path set\n");
 }
 
-int install_default(nnf_global& global, const TraceScope& trace) {
+int install_default(vxutil_global_context& context, nnf_global& global) {
+  const TraceScope trace(context, "nnfgspd", vxutil::Marks::entry_and_exit);
   vxutil::Vector<nnf_adapter*> path;
   for (nnf_adapter& adapter : global.adapters) {
     trace(Level::detail, "    setting element %s\n", adapter.entry->name);
@@ -43,7 +44,8 @@ int install_default(nnf_global& global, const TraceScope& trace) {
 }
 
 int install_named(vxutil_global_context& context, nnf_global& global,
-                  const std::vector<std::string>& names, const TraceScope& trace) {
+                  const std::vector<std::string>& names) {
+  const TraceScope trace(context, "nnfgsrdp", vxutil::Marks::entry);
   vxutil::Vector<nnf_adapter*> path;
   trace(Level::detail, "Setting path:\n");
   for (const std::string& name : names) {
@@ -85,7 +87,7 @@ int find_adapter(vxutil_global_context& context, nnf_global& global, std::string
 }
 
 int install_read_path(vxutil_global_context& context, nnf_global& global) {
-  const TraceScope trace(context, "nnfgsrsp", vxutil::Marks::none);
+  const TraceScope trace(context, "nnfgsrsp", vxutil::Marks::entry);
   trace(Level::detail, "Obtaining path parameter from %s or %s\n", path_key, other_path_key);
 
   const char* key = path_key;
@@ -97,7 +99,7 @@ int install_read_path(vxutil_global_context& context, nnf_global& global) {
   if (!count) {
     if (count.failure().code.is(vxutil::error::key_absent)) {
       trace(Level::user, "Parmeter %s not found, setting path to compiled in default\n", path_key);
-      return install_default(global, trace);
+      return install_default(context, global);
     }
     return vxutil_err_merge(context, count.failure());
   }
@@ -108,12 +110,12 @@ int install_read_path(vxutil_global_context& context, nnf_global& global) {
     if (!value) return vxutil_err_merge(context, value.failure());
     names.push_back(std::move(*value));
   }
-  return install_named(context, global, names, trace);
+  return install_named(context, global, names);
 }
 
 int walk_read_path(vxutil_global_context& context, char* name, std::uint16_t name_size,
                    std::uint16_t* name_length, const Query& query) {
-  const TraceScope trace(context, "nnfgrwsp", vxutil::Marks::none);
+  const TraceScope trace(context, "nnfgrwsp", vxutil::Marks::entry);
   nnf_global* global = nullptr;
   if (const int failed = get_global(&context, &global)) return failed;
   if (!global->read_path) {

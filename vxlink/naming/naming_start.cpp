@@ -72,7 +72,6 @@ int start(vxutil_global_context& context, nnf_global** out) {
   }
 
   vxutil::Owned<nnf_global> global;
-  const std::size_t depth = context.errors.depth();
   const int failed = vxutil::protect(context, nnc_error::no_memory, [&] {
     global = vxutil::make_owned<nnf_global>();
     global->adapters.reserve(_NNFGTENT);
@@ -89,7 +88,6 @@ int start(vxutil_global_context& context, nnf_global** out) {
         }
       }
     }
-    if (context.errors.depth() < depth) context.errors.truncate(depth);
     return failed;
   }
 

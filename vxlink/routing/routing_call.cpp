@@ -109,6 +109,13 @@ class ReplyArea {
   nri_buffer buffer_{};
 };
 
+/// Closes a call that was made when its results cannot reach the caller.
+void abandon(vxsess_connection& connection) {
+  if (connection.connected()) {
+    (void)vxsess_disconnect(connection, vxsess::disconnect_flag::abandon);
+  }
+}
+
 /// Tries one route after another until a call is made or none is left.
 int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
                    vxsess_connection& connection, Binding& descriptor, ReplyArea& reply,
@@ -169,26 +176,27 @@ int route_and_call(const RouteCall& call, const vxutil::TraceScope& trace,
       trace(Level::notable,
             "Not enough memory to copy returned data into. Closing down connection\n");
       call.set_error(err::does_not_fit);
-      if (connection.connected()) {
-        (void)vxsess_disconnect(connection, vxsess::disconnect_flag::abandon);
-      }
+      abandon(connection);
       result = -1;
     }
     return result;
   }
 }
 
-/// Gives a caller that handed in a failed-address list the current one back.
-int return_failed_addresses(const RouteCall& call, const std::string& descriptor,
-                            nri_buffer& caller, int result) {
+/// Gives a caller that handed in a failed-address list the current one back. A call that was made
+/// is closed again when the list cannot be given back.
+int return_failed_addresses(const RouteCall& call, vxsess_connection& connection,
+                            const std::string& descriptor, nri_buffer& caller, int result) {
   const auto text = with_failed_addresses(descriptor, call.global.failed_addresses);
   if (!text) {
     call.set_error(err::name_value);
+    abandon(connection);
     return -1;
   }
   if (caller.text == nullptr || caller.size < text->size()) {
     caller.length = 0;
     call.set_error(err::does_not_fit);
+    abandon(connection);
     return -1;
   }
   std::memcpy(caller.text, text->data(), text->size());
@@ -224,7 +232,7 @@ int nricall(const RouteCall& call, const vxutil::TraceScope& trace, vxsess_conne
   const int result =
       route_and_call(call, trace, connection, descriptor, reply_area, reply, info, rendered);
   if (!handed_in) return result;
-  return return_failed_addresses(call, rendered, descriptor_buffer, result);
+  return return_failed_addresses(call, connection, rendered, descriptor_buffer, result);
 }
 
 }  // namespace

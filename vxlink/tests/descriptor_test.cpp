@@ -141,6 +141,23 @@ TEST(IpcAddress, GoesFirstAndEveryDescriptionAndAddressKeepsItsPlace) {
                 "(DESCRIPTION=(ADDRESS_LIST=" + std::string(ipc) + b + ")(CONNECT_DATA=)))");
 }
 
+TEST(IpcAddress, IsFollowedByEveryAddressOfTheDescriptionInItsOrder) {
+  const std::string ipc = "(ADDRESS=(PROTOCOL=ipc)(KEY=sales.world))";
+  const std::string a = "(ADDRESS=(PROTOCOL=tcp)(HOST=a)(PORT=1))";
+  const std::string b = "(ADDRESS=(PROTOCOL=tcp)(HOST=b)(PORT=2))";
+  const std::string c = "(ADDRESS=(PROTOCOL=tcp)(HOST=c)(PORT=3))";
+  const std::string data = "(CONNECT_DATA=(SID=s))";
+  const std::string all = "(DESCRIPTION=(ADDRESS_LIST=" + ipc + a + b + c + ")" + data + ")";
+  const std::string given[] = {
+      "(DESCRIPTION=" + a + "(ADDRESS_LIST=" + b + c + ")" + data + ")",
+      "(DESCRIPTION=(ADDRESS_LIST=" + a + b + ")" + c + data + ")",
+      "(DESCRIPTION=" + a + "(ADDRESS_LIST=" + b + ")" + c + data + ")",
+  };
+  for (const auto& text : given) EXPECT_EQ(with_ipc_address(text), all) << text;
+  EXPECT_EQ(with_ipc_address("(DESCRIPTION=" + data + a + "(ADDRESS_LIST=" + b + "))"),
+            "(DESCRIPTION=" + data + "(ADDRESS_LIST=" + ipc + a + b + "))");
+}
+
 TEST(IpcAddress, KeyCannotChangeTheStructure) {
   EXPECT_EQ(with_ipc_address("(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)))", "k)(HOST=evil"),
             "(DESCRIPTION=(ADDRESS_LIST=(ADDRESS=(PROTOCOL=ipc)(KEY=\"k)(HOST=evil\"))"

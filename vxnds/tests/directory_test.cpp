@@ -2,6 +2,7 @@
 // its settings once in a process, so each test gives its server's URI before its first lookup.
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
@@ -264,6 +265,59 @@ TEST_F(LiveDirectory, SurvivesEachAllocationThatFails) {
       // failed, which leaves the other type to give the number.
       {0, 400, 401, 426});
   EXPECT_GT(failures, 20U);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+/// The bytes that this process holds allocated, whether or not the address sanitizer runs.
+std::size_t allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 heap = ::mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+// An entry with more address values than a 16-bit count can say.
+class CrowdedDirectory : public Directory {
+ protected:
+  CrowdedDirectory() { test::use_directory(server_.uri()); }
+
+  static constexpr std::size_t value_count = 65537;
+  static std::string address(std::size_t index) {
+    return "(DESCRIPTION=(ADDRESS=(PROTOCOL=tcp)(HOST=h" + std::to_string(index) + ")(PORT=1)))";
+  }
+  static std::string entries() {
+    std::string text = entry("cn=many,ou=eng,o=acme", {sales});
+    text.pop_back();  // the blank line that ends the entry
+    for (std::size_t index = 1; index < value_count; ++index) {
+      text += "zelkorKTPAddress: " + address(index) + "\n";
+    }
+    return text + "\n";
+  }
+
+  test::DirectoryServer server_{entries()};
+};
+
+TEST_F(CrowdedDirectory, AnswersTheFirstAddressesOfAnEntryWithTooManyAndKeepsNothing) {
+  home_.set_parameters("NAMES.DIRECTORY_PATH = (NOVELL)\n");  // no trace of 65,535 answers
+  context_ = *vxutil::attach(&record);
+  std::string first = std::string(sales);
+  for (std::size_t index = 1; index < 64; ++index) first += address(index);
+  const std::string expected = "(DESCRIPTION_LIST=" + first + ")";
+  ASSERT_EQ(resolve("many.eng.acme").address, expected);
+  const std::size_t before = allocated_bytes();
+
+  constexpr int lookups = 3;
+  for (int lookup = 0; lookup < lookups; ++lookup) {
+    ASSERT_EQ(resolve("many.eng.acme").address, expected) << lookup;
+  }
+
+  // A leak of the answers would keep megabytes for each lookup.
+  EXPECT_LT(allocated_bytes(), before + 1024 * 1024);
 }
 
 class GuardedDirectory : public Directory {

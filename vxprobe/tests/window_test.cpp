@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -223,6 +227,38 @@ TEST_F(WindowSelection, ABlockMarkedWithTheMouseIsCopied) {
             "\n");
   EXPECT_EQ(QApplication::clipboard()->text(), "lph\neta");
   EXPECT_FALSE(command(command::paste)->isEnabled());  // greyed again after the read
+}
+
+/// Opens a menu of the menu bar with a click on its title, and clicks one of its commands.
+void choose_from_menu(QWidget* frame, const QString& title, QAction* command) {
+  auto* bar = frame->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  const auto titles = bar->actions();
+  const auto found = std::ranges::find_if(
+      titles, [&](const QAction* action) { return action->text().remove('&') == title; });
+  ASSERT_NE(found, titles.end()) << title.toStdString();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(*found).center());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+}
+
+TEST_F(WindowSelection, ABlockMarkedWithTheMouseIsCopiedThroughTheEditMenu) {
+  ASSERT_EQ(write("alpha\nbeta\ngamma\n"), snlfi_done);
+  EXPECT_EQ(read_while([&] {
+              drag({0, 1}, {1, 3});
+              // Alt+E opens the menu from the keyboard; Escape closes it again.
+              QTest::keyClick(view_, Qt::Key_E, Qt::AltModifier);
+              ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+              QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+              QTest::keyClick(frame_->findChild<QMenuBar*>(), Qt::Key_Escape);
+              choose_from_menu(frame_, "Edit", command(command::copy));
+              EXPECT_EQ(QApplication::clipboard()->text(), "lph\neta");
+              choose_from_menu(frame_, "Edit", command(command::paste));
+            }),
+            "lph\n");
+  EXPECT_EQ(read_while([&] { press(Qt::Key_Return); }), "eta\n");
 }
 
 TEST_F(WindowSelection, AClickWithoutDraggingMarksNothing) {

@@ -9,35 +9,12 @@
 
 #include "system/files.h"
 #include "vxstat/core/client_config.h"
+#include "vxstat/core/secret_mask.h"
 
 namespace vxstat {
 namespace {
 
 constexpr std::size_t rule_width = 70;
-
-/// The keys whose values a report never shows.
-constexpr std::array<std::string_view, 2> secret_keys = {"vxdircmd.server_password",
-                                                         "TARVIX.CRYPTO_SEED"};
-constexpr std::string_view mask = "********";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool is_secret_key(std::string_view line) {
-  const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
-  const std::string_view key = trimmed(line.substr(0, equals));
-  return std::ranges::any_of(secret_keys,
-                             [&](std::string_view secret) { return same_text(key, secret); });
-}
-
-int depth_change(std::string_view text) {
-  return static_cast<int>(std::ranges::count(text, '(')) -
-         static_cast<int>(std::ranges::count(text, ')'));
-}
 
 }  // namespace
 
@@ -75,37 +52,10 @@ std::string ReportLines::text() const {
   return text;
 }
 
-std::vector<std::string> mask_secrets(std::vector<std::string> lines) {
-  int depth = 0;
-  bool masking = false;
-  for (std::string& line : lines) {
-    const bool continues = !line.empty() && (line.front() == ' ' || line.front() == '\t');
-    if (masking && (continues || depth > 0)) {
-      depth += depth_change(line);
-      line = "    " + std::string(mask);
-      continue;
-    }
-    masking = is_secret_key(line);
-    if (!masking) continue;
-    const auto equals = line.find('=');
-    depth = depth_change(line.substr(equals + 1));
-    line = line.substr(0, equals + 1) + " " + std::string(mask);
-  }
-  return lines;
-}
-
 std::vector<std::string> file_text_lines(std::string_view text) {
-  std::vector<std::string> whole;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    whole.emplace_back(line);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
   std::vector<std::string> pieces;
   constexpr std::size_t piece = LineSource::line_width - 1;
-  for (const std::string& line : mask_secrets(std::move(whole))) {
+  for (const std::string& line : mask_secrets(text)) {
     std::size_t start = 0;
     do {
       pieces.push_back(line.substr(start, piece));

@@ -100,9 +100,6 @@ inline constexpr int other = 1005;
 /// The lines of a file's text without their ends, cut into pieces; secret values masked.
 [[nodiscard]] std::vector<std::string> file_text_lines(std::string_view text);
 
-/// The same lines with the values of secret keys replaced, with their continuation lines.
-[[nodiscard]] std::vector<std::string> mask_secrets(std::vector<std::string> lines);
-
 /// Writes what is left of the source, a line end after each line. False when writing failed.
 [[nodiscard]] bool write_lines(std::ostream& out, LineSource& source);
 

@@ -11,10 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -29,6 +29,8 @@
 
 namespace {
 
+using test::child;
+using test::pdf_text;
 using testing::HasSubstr;
 using vxstat::command::naming_details;
 using vxstat::command::security_details;
@@ -37,20 +39,6 @@ QStringList tab_titles(const QTabWidget& sheet) {
   QStringList titles;
   for (int index = 0; index < sheet.count(); ++index) titles << sheet.tabText(index);
   return titles;
-}
-
-template <class Widget>
-Widget& child(QWidget& parent, const char* name) {
-  auto* widget = parent.findChild<Widget*>(name);
-  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
-  return *widget;
-}
-
-std::string pdf_text(const std::string& path) {
-  QProcess process;
-  process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-  process.waitForFinished(30000);
-  return process.readAllStandardOutput().toStdString();
 }
 
 TEST(MainFrame, AddsAndRemovesThePagesInTheOrderOfTheCommands) {
@@ -102,6 +90,25 @@ TEST(MainFrame, ShowsAToolbarTipAfterThePointerRestsOnAButton) {
   move_pointer(toolbar, QPoint(toolbar.width() - 2, toolbar.height() / 2));
   QTRY_VERIFY(toolbar.tip() == nullptr);
   EXPECT_EQ(window.frame->statusBar()->currentMessage(), "Ready");
+}
+
+TEST(MainFrame, ShowsTheProgramsOwnIconInItsAboutBox) {
+  test::StatusWindow window;
+  QImage shown;
+  QString text;
+  test::on_next_dialog([&](QDialog& about) {
+    auto& box = dynamic_cast<QMessageBox&>(about);
+    shown = box.iconPixmap().toImage();
+    text = box.text();
+    box.accept();
+  });
+  window.frame->findChild<QAction*>("57664")->trigger();
+
+  EXPECT_EQ(text, "Zelkor Tessaly\nVersion 2.3.2.1.0 Production");
+  const QImage icon = window.resources->image(VXSTR_PROGRAM_ICON).pixmap(32, 32).toImage();
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+            icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(MainFrame, ShowsTheChangedParameterFileAfterActivation) {
@@ -222,7 +229,7 @@ TEST(TestConnectionDialog, ResolvesTestsAndTracesAsAsked) {
 }
 
 TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
-  test::StatusWindow window("TARVIX.CRYPTO_SEED = not-for-others\n");
+  test::StatusWindow window("TARVIX.CRYPTO_SEED =\n# my seed\n(not-for-others)\n");
   const std::string report = window.home.path("work/TSYREPRT.RPT");
   vxstat::ReportDialog dialog(*window.program, window.frame.get(),
                               [&](QWidget*) { return QString::fromStdString(report); });
@@ -241,6 +248,7 @@ TEST(ReportDialog, OffersTheFilesThatAreThereAndWritesThemAfterTheReport) {
   EXPECT_THAT(written, HasSubstr(window.home.path("network/admin/tarvix.zlk") + "\n"));
   EXPECT_THAT(written, HasSubstr("TARVIX.CRYPTO_SEED = ********"));
   EXPECT_THAT(written, testing::Not(HasSubstr("not-for-others")));
+  EXPECT_THAT(written, testing::Not(HasSubstr("my seed")));
 }
 
 TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
@@ -281,6 +289,9 @@ TEST(ReportDialog, PrintsTheCoverPageAndTheReportToAPdfFile) {
 
 TEST(Printing, OpensNoAppendedFileWhenThePrintIsCancelled) {
   test::StatusWindow window;
+  window.program->printer->setOutputFormat(QPrinter::PdfFormat);
+  window.program->printer->setOutputFileName(
+      QString::fromStdString(window.home.path("work/r.pdf")));
   vxstat::ReportLines report;
   report.add_line("the report");
   bool print_dialog_first = false;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/home.h"
+#include "vxutil/parameters.h"
 
 namespace {
 
@@ -80,6 +81,53 @@ TEST(FileLines, MasksSecretValuesWithTheirContinuations) {
   EXPECT_THAT(lines, ElementsAre("TRACE_LEVEL_CLIENT = USER", "tarvix.crypto_seed = ********",
                                  "VXDIRCMD.SERVER_PASSWORD = ********", "    ********",
                                  "    ********", "NAMES.DIRECTORY_PATH = (KTPNAMES)"));
+}
+
+TEST(FileLines, MasksEveryLineThatTheClientTakesForTheSeed) {
+  // Each form is one that the client reads as the seed LocalSeedValue.
+  const struct {
+    const char* entry;
+    std::vector<std::string> masked;
+  } forms[] = {
+      {"TARVIX.CRYPTO_SEED = LocalSeedValue\n", {"TARVIX.CRYPTO_SEED = ********"}},
+      {"  tarvix.crypto_seed=LocalSeedValue # mine\r\n", {"  tarvix.crypto_seed= ********"}},
+      {"TARVIX.CRYPTO_SEED =\n# my seed\n(LocalSeedValue)\n",
+       {"TARVIX.CRYPTO_SEED = ********", "    ********", "    ********"}},
+      {"TARVIX.CRYPTO_SEED =\n\n(LocalSeedValue)\n",
+       {"TARVIX.CRYPTO_SEED = ********", "    ********", "    ********"}},
+      {"TARVIX.CRYPTO_SEED = 'LocalSeed\nValue'\n",
+       {"TARVIX.CRYPTO_SEED = ********", "    ********"}},
+      {"TARVIX.CRYPTO_SEED = (\nLocalSeedValue\n)\n",
+       {"TARVIX.CRYPTO_SEED = ********", "    ********", "    ********"}},
+      {"TARVIX.CRYPTO_SEED = LocalSeed\n\tValue\n",
+       {"TARVIX.CRYPTO_SEED = ********", "    ********"}},
+  };
+  const std::string before = "TRACE_LEVEL_CLIENT = USER\n# the seed: below\n";
+  const std::string after = "NAMES.DIRECTORY_PATH = (KTPNAMES)\n";
+  for (const auto& form : forms) {
+    const std::string file = before + form.entry + after;
+    vxutil::ParameterTable table;
+    ASSERT_FALSE(table.read(file, "tarvix.zlk")) << form.entry;
+    const auto seed = vxutil_param_get_value(table, "TARVIX.CRYPTO_SEED", vxutil::whole_value);
+    ASSERT_TRUE(seed) << form.entry;
+    std::string letters = *seed;
+    std::erase_if(letters, [](char c) { return !std::isalpha(static_cast<unsigned char>(c)); });
+    EXPECT_EQ(letters, "LocalSeedValue") << form.entry;
+
+    std::vector<std::string> expected = {"TRACE_LEVEL_CLIENT = USER", "# the seed: below"};
+    expected.insert(expected.end(), form.masked.begin(), form.masked.end());
+    expected.emplace_back("NAMES.DIRECTORY_PATH = (KTPNAMES)");
+    EXPECT_EQ(vxstat::file_text_lines(file), expected) << form.entry;
+  }
+}
+
+TEST(FileLines, MasksASeedBehindALineThatTheClientCannotRead) {
+  EXPECT_THAT(vxstat::file_text_lines("no entry here\n"
+                                      "TARVIX.CRYPTO_SEED = (Local\n"
+                                      "SeedValue)\n"
+                                      "LOG_FILE_CLIENT = x\n"),
+              ElementsAre("no entry here", "TARVIX.CRYPTO_SEED = ********", "    ********",
+                          "LOG_FILE_CLIENT = x"));
 }
 
 TEST(FileLines, TellsWhyAFileCannotBeOpened) {

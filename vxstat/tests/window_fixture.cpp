@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +63,13 @@ void click(QWidget& parent, const char* name) {
   auto* button = parent.findChild<QAbstractButton*>(name);
   ASSERT_NE(button, nullptr) << name;
   button->click();
+}
+
+std::string pdf_text(const std::string& path) {
+  QProcess process;
+  process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+  process.waitForFinished(30000);
+  return process.readAllStandardOutput().toStdString();
 }
 
 }  // namespace test

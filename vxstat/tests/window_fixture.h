@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include <QDialog>
 
@@ -30,5 +32,16 @@ void on_next_dialog(std::function<void(QDialog&)> act);
 
 /// Clicks the button of a dialog that has this object name.
 void click(QWidget& parent, const char* name);
+
+/// The child of a window that has this object name; throws when there is none.
+template <class Widget>
+Widget& child(QWidget& parent, const char* name) {
+  auto* widget = parent.findChild<Widget*>(name);
+  if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+  return *widget;
+}
+
+/// The text of a PDF file, a form feed between its pages, as an independent reader finds it.
+[[nodiscard]] std::string pdf_text(const std::string& path);
 
 }  // namespace test

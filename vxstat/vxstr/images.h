@@ -1,4 +1,4 @@
-// The toolbar images, 18 by 18, in XPM form: drawn for this program, one a row of the toolbar.
+// The toolbar images, 18 by 18, and the program's icon, in XPM form: drawn for this program.
 #pragma once
 
 namespace vxstr {
@@ -49,5 +49,46 @@ constexpr const char* help_image[] = {
     ".bbbbbbbbbwbbbbbb.", ".bbbbbbbbwbbbbbbb.", ".bbbbbbbbbbbbbbbb.", ".bbbbbbbbwbbbbbbb.",
     "..bbbbbbbbbbbbbb..", "..bbbbbbbbbbbbbb..", "...bbbbbbbbbbbb...", "....bbbbbbbbbb....",
     "......bbbbbb......", "..................",
+};
+/// The program's own icon, 32 by 32, which its About box shows.
+constexpr const char* program_icon[] = {
+    "32 32 5 1",
+    ". c None",
+    "b c #2f5fa8",
+    "k c #202020",
+    "w c #ffffff",
+    "y c #e0b020",
+    "................................",
+    "................................",
+    "................................",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwbbbbbbbbbbbbbbbbbbbwwwkk..",
+    "..kkwwbbbbbbbbbbbbbbbbbbbwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwbbbbbbbbbbbbbbbbbbbwwwkk..",
+    "..kkwwbbbbbbbbbbbbbbbbbbbwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwyywwkk..",
+    "..kkwwbbbbbbbbbbbwwwwwwyyywwkk..",
+    "..kkwwbbbbbbbbbbbwwwwwyyywwwkk..",
+    "..kkwwwwwwwwwwwwwyywwyyywwwwkk..",
+    "..kkwwbbbbbbbbbwwyyyyyywwwwwkk..",
+    "..kkwwbbbbbbbbbwwwyyyywwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwyywwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkwwwwwwwwwwwwwwwwwwwwwwwwkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    ".............kkkkkk.............",
+    ".............kkkkkk.............",
+    ".............kkkkkk.............",
+    "........kkkkkkkkkkkkkkkk........",
+    "........kkkkkkkkkkkkkkkk........",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
 };
 }  // namespace vxstr

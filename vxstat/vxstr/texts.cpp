@@ -144,9 +144,11 @@ constexpr vxstr_menu_item menu[] = {
     {0, nullptr, nullptr},
 };
 
-constexpr const char* const* images[] = {vxstr::security_image, vxstr::naming_image,
-                                         vxstr::connect_image,  vxstr::report_image,
-                                         vxstr::editor_image,   vxstr::help_image};
+// The toolbar's images in its order, then the program's icon.
+constexpr const char* const* images[] = {
+    vxstr::security_image, vxstr::naming_image, vxstr::connect_image, vxstr::report_image,
+    vxstr::editor_image,   vxstr::help_image,   vxstr::program_icon};
+static_assert(std::size(images) == VXSTR_PROGRAM_ICON + 1);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 /* The resource library of the status reporter: its strings, its dialogs and their texts, its
- * menu and its toolbar images, one library for each language (network/resource/libvxstrLANG.so).
- * The program loads it at its start and does not run without it. */
+ * menu, its toolbar images and its icon, one library for each language
+ * (network/resource/libvxstrLANG.so). The program loads it at its start and does not run without
+ * it. */
 #pragma once
 
 #include <stdint.h>
@@ -25,7 +26,11 @@ const char* vxstr_dialog_text(uint16_t dialog, uint16_t control);
 /** The menu, ended by an item whose text is null. */
 const vxstr_menu_item* vxstr_menu(void);
 
-/** Toolbar image `index` in XPM form, or null. */
+/** The index of the program's icon among the images, after the toolbar's. */
+#define VXSTR_PROGRAM_ICON 6
+
+/** Image `index` in XPM form, or null: the toolbar's from 0 in its order, then the program's icon.
+ */
 const char* const* vxstr_image(uint16_t index);
 
 #ifdef __cplusplus

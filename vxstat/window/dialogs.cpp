@@ -23,6 +23,7 @@ namespace vxstat {
 namespace {
 
 constexpr int about_dialog = 100;
+constexpr int icon_size = 32;
 constexpr int viewer_dialog = 102;
 constexpr int report_dialog = 106;
 constexpr int test_dialog = 109;
@@ -271,7 +272,7 @@ void ReportDialog::output() {
 void show_about(const Program& program, QWidget* parent) {
   QMessageBox box(parent);
   box.setWindowTitle(program.resources.text(about_dialog, 0));
-  box.setIconPixmap(program.resources.image(3).pixmap(48, 48));
+  box.setIconPixmap(program.resources.image(VXSTR_PROGRAM_ICON).pixmap(icon_size, icon_size));
   box.setText(program.resources.text(about_dialog, 1));
   box.exec();
 }

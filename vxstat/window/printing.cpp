@@ -122,14 +122,18 @@ bool offer_print_dialog(Program& program, QWidget* parent, const QString& title)
   return dialog.exec() == QDialog::Accepted;
 }
 
+/// Whether the printer of Print Setup can take a print; when it cannot, says so.
+bool printer_prepared(Program& program, QWidget* parent) {
+  if (gui::printer_ready(*program.printer)) return true;
+  program.show_message(parent, program.message(msg::report_not_printed));
+  return false;
+}
+
 /// Prints the sources one after another in one job, after the cover page when `cover` is set.
-PrintOutcome print_sources(Program& program, QWidget* parent, std::span<LineSource* const> sources,
-                           bool cover) {
+/// False when the printer failed.
+bool print_job(Program& program, std::span<LineSource* const> sources, bool cover) {
   gui::PrintJob job(*program.printer);
-  if (!job.ok()) {
-    program.show_message(parent, program.message(msg::report_not_printed));
-    return PrintOutcome::failed;
-  }
+  if (!job.ok()) return false;
   bool sheet_ok = true;
   if (cover) {
     sheet_ok = job.begin_page();
@@ -146,18 +150,25 @@ PrintOutcome print_sources(Program& program, QWidget* parent, std::span<LineSour
       }
     }
   }
-  if (!job.finish() || !sheet_ok) {
-    program.show_message(parent, program.message(msg::report_not_printed));
-    return PrintOutcome::failed;
-  }
-  return PrintOutcome::printed;
+  return job.finish() && sheet_ok;
+}
+
+/// Prints the sources; a failed print says so, and leaves a printer that the next one can use.
+PrintOutcome print_sources(Program& program, QWidget* parent, std::span<LineSource* const> sources,
+                           bool cover) {
+  if (print_job(program, sources, cover)) return PrintOutcome::printed;
+  program.printer = gui::fresh_printer(*program.printer);
+  program.show_message(parent, program.message(msg::report_not_printed));
+  return PrintOutcome::failed;
 }
 
 }  // namespace
 
 PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
                           const std::vector<std::string>& appended) {
-  // After Cancel nothing is printed, and no appended file is even opened.
+  // No Print dialog for a printer that cannot print; after Cancel nothing is printed, and no
+  // appended file is even opened.
+  if (!printer_prepared(program, parent)) return PrintOutcome::failed;
   if (!offer_print_dialog(program, parent, program.message(msg::report_title))) {
     return PrintOutcome::cancelled;
   }
@@ -176,6 +187,7 @@ PrintOutcome print_report(Program& program, QWidget* parent, LineSource& report,
 }
 
 PrintOutcome print_file(Program& program, QWidget* parent, const std::string& path) {
+  if (!printer_prepared(program, parent)) return PrintOutcome::failed;
   int message = 0;
   auto lines = FileLines::open(path, message);
   if (!lines) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/support/home.h"
+#include "tests/support/no_write_rights.h"
 
 namespace gui {
 namespace {
@@ -88,6 +89,37 @@ TEST(SaveDocument, LeavesTheOldFileWholeWhenTheDiskIsFull) {
   EXPECT_EQ(failure->error, std::errc::file_too_large);
   EXPECT_EQ(home.read("work/tarvix.zlk"), old);
   EXPECT_EQ(files_in(home.path("work")), before);
+}
+
+TEST(SaveDocument, WritesInPlaceInAFolderThatTakesNoNewFile) {
+  const test::Home home;
+  const std::string path = home.path("work/tarvix.zlk");
+  const std::string old(500, 'o');
+  home.write("work/tarvix.zlk", old);
+  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_NE(std::signal(SIGXFSZ, SIG_IGN), SIG_ERR);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small { 1000, limit.rlim_max };
+
+  std::optional<SaveFailure> too_large;
+  std::optional<SaveFailure> failure;
+  {
+    const test::NoWriteRights protect(home.path("work"));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    too_large = save_document(path, std::string(4000, 'n'));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(home.read("work/tarvix.zlk"), old);
+    failure = save_document(path, "new\n");
+  }
+
+  ASSERT_TRUE(too_large);
+  EXPECT_EQ(too_large->step, SaveStep::write);
+  EXPECT_EQ(too_large->error, std::errc::file_too_large);
+  EXPECT_FALSE(failure) << failure->error.message();
+  EXPECT_EQ(home.read("work/tarvix.zlk"), "new\n");
+  EXPECT_EQ(files_in(home.path("work")), 1U);
 }
 
 TEST(SaveDocument, FailsToCreateInAMissingDirectory) {

@@ -72,7 +72,8 @@ typedef struct ztv_op_vector {
 
 /** What a connect hands back beside the handle. */
 typedef struct ztv_connect_out {
-  const ztv_op_vector* operations; /**< the connection's own copy */
+  /** The connection's own copy; after a failed connect, one whose operations each give 12153. */
+  const ztv_op_vector* operations;
   /* Only with ZTV_CONNECT_HAND_OUT: */
   struct vxsess_connection* session;
   const char* client_descriptor;

@@ -1,8 +1,9 @@
 /* The naming framework: how a service name becomes a connect descriptor. The framework asks its
  * naming adapters in the order of the naming path (NAMES.DIRECTORY_PATH): the names file
- * (KTPNAMES), the names servers (ZNAMES), and adapters that live in libraries of their own and are
- * loaded from the home's lib/ whenever the framework starts (NOVELL). This header is C as well as
- * C++.
+ * (KTPNAMES), the names servers (ZNAMES), and adapters that live in libraries of their own
+ * (NOVELL), each loaded from the home's lib/ only when a lookup comes to it, when the naming path
+ * names it, or when a caller asks which adapters are installed; never at the framework's start.
+ * This header is C as well as C++.
  *
  * The framework of a context starts with the first naming call on it and lives until _NNFSDEI.
  * Results are 0 or an error number: of facility 23 (NNF) for the framework's own failures, else of
@@ -219,9 +220,11 @@ int _NNFCIAUTO(vxutil_global_context* context, nnf_adapter* adapter, void** stat
 /** Empties the list without freeing the values, which the next use of each slot frees. */
 void _NNFCRCL(vxutil_global_context* context, nnf_answer_list* list);
 
-/** Appends an answer whose value is built from `data` as `data_type` says. The type name must live
- * as long as the answer. Raises NNC 400, 423 (no such data type), 428 (a META text that is not
- * "type flags") or the value's own error: 424 (ADDR), 414 (NVSTR) or 412 (DOMAIN). */
+/** Appends an answer whose value is built from `data` as `data_type` says; a `data_length` of 0
+ * means a text that ends with its NUL, except for OCTET. The type name must live as long as the
+ * answer. A list that holds 65,535 answers, all that its count can say, takes no more and stays as
+ * it is. Raises NNC 400, 423 (no such data type), 428 (a META text that is not "type flags") or the
+ * value's own error: 424 (ADDR), 414 (NVSTR) or 412 (DOMAIN). */
 void _NNFCRAA(vxutil_global_context* context, nnf_answer_list* list, const char* type,
               uint16_t type_length, uint16_t data_type, const void* data, uint16_t data_length);
 

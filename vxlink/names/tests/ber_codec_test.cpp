@@ -173,6 +173,41 @@ TEST_F(BerCodec, SumsTheLengthsOfNestedElements) {
   EXPECT_EQ(npl_put_seq_end(codec.get(), nullptr), error::no_open_sequence_to_end);
 }
 
+TEST_F(BerCodec, WritesNoOutermostElementLongerThanAReaderTakes) {
+  // A reader takes 65,515 octets of content at most; the encoder sends nothing longer.
+  constexpr std::size_t longest = 65515;
+  constexpr std::size_t octet_string_header = 4;  // 04 82 and two octets of length
+  for (const bool constructed : {true, false}) {
+    for (const std::size_t content : {longest, longest + 1}) {
+      SCOPED_TRACE(testing::Message() << constructed << " " << content);
+      wire.written.clear();
+      const std::string payload(constructed ? content - octet_string_header : content, 'x');
+      int ended = 0;
+      if (constructed) {
+        ASSERT_EQ(npl_put_seq_begin(codec.get(), nullptr), 0);
+        ASSERT_EQ(npl_put_ia5(codec.get(), nullptr, payload), 0);
+        ended = npl_put_seq_end(codec.get(), nullptr);
+      } else {
+        ended = npl_put_ia5(codec.get(), nullptr, payload);
+      }
+      if (content > longest) {
+        EXPECT_EQ(ended, error::longer_than_buffers);
+        EXPECT_TRUE(wire.written.empty());
+        continue;
+      }
+      ASSERT_EQ(ended, 0);
+      wire.incoming = wire.written;
+      wire.position = 0;
+      std::string read;
+      EXPECT_EQ(constructed ? npl_get_seq_begin(codec.get(), nullptr) : 0, 0);
+      ASSERT_EQ(npl_get_ia5(codec.get(), nullptr, read), 0);
+      EXPECT_EQ(read, payload);
+      EXPECT_EQ(constructed ? npl_get_seq_end(codec.get()) : 0, 0);
+    }
+  }
+  ASSERT_EQ(npl_put_null(codec.get(), nullptr), 0);  // a refusal leaves the encoder usable
+}
+
 TEST_F(BerCodec, ReadsTheContentOfAnOutermostElementInOneCall) {
   receive("30 06 02 01 07 02 01 08");
   std::uint32_t value = 0;

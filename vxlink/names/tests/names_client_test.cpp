@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 
+#include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/names_server.h"
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/names/client.h"
 #include "vxlink/naming.h"
 #include "vxutil/context.h"
@@ -60,6 +63,24 @@ class NamesClient : public testing::Test {
                           4096, &address_length, qualified.data(), 256, &qualified_length);
     done.address.assign(address.data(), address_length);
     done.qualified.assign(qualified.data(), qualified_length);
+    return done;
+  }
+
+  /// Resolves through the naming path, and tears the framework down again, as a connect does.
+  Lookup resolve(std::string_view name) {
+    std::array<char, 256> name_buffer{};
+    name.copy(name_buffer.data(), name.size());
+    auto name_length = static_cast<std::uint16_t>(name.size());
+    std::array<char, 4096> address{};
+    std::uint16_t address_length = 0;
+    std::array<char, 256> answered{};
+    std::uint16_t answered_length = 0;
+    Lookup done;
+    done.result = _NNFSN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(),
+                           4096, &address_length, answered.data(), 256, &answered_length);
+    done.address.assign(address.data(), address_length);
+    done.qualified.assign(name_buffer.data(), name_length);
+    (void)_NNFSDEI(context_.get());
     return done;
   }
 
@@ -178,6 +199,38 @@ TEST_F(NamesClient, HandsOutTheRecordsOfTheLastAnswer) {
                         const nnf_answer*, std::uint16_t) { return 1; };
   EXPECT_EQ(nnci_walk_answers(context_.get(), 1, never, nullptr), 0);  // an empty section
   EXPECT_EQ(nnci_walk_answers(context_.get(), 5, never, nullptr), 415);
+  EXPECT_THAT(errors(), HasSubstr("NNC 415: there is no such section of an answer; sections are"));
+}
+
+TEST_F(NamesClient, StopsAWalkWith416WhateverStopsIt) {
+  test::NamesServer server({.names = {{"sales.world", std::string(sales)}}});
+  use_parameters(servers({server.address()}));
+  ASSERT_EQ(lookup("sales").result, 0) << errors();
+  // The test server fills no section but the answers; one object stands for what a server adds.
+  nngt_msg& response = *client().config->last_response;
+  nngt_add_object(*context_, response.additional).name.text = "extra.world";
+  struct Case {
+    int (*function)(void*, std::uint16_t, const char*, std::uint16_t, std::uint32_t,
+                    const nnf_answer*, std::uint16_t);
+    const char* top;
+  };
+  const Case cases[] = {
+      {[](void*, std::uint16_t, const char*, std::uint16_t, std::uint32_t, const nnf_answer*,
+          std::uint16_t) { return 7; },
+       "NNC 416: the walk through the answers was stopped by its caller with 7"},
+      {[](void* context, std::uint16_t, const char*, std::uint16_t, std::uint32_t,
+          const nnf_answer*, std::uint16_t) -> int {
+         vxutil_err_raise(*static_cast<vxutil_global_context*>(context), {23, 1});
+       },
+       "NNC 416: "},
+  };
+  for (const Case& a_case : cases) {
+    vxutil_err_clear(context_.get());
+
+    EXPECT_EQ(nnci_walk_answers(context_.get(), 1, a_case.function, context_.get()), 416);
+
+    EXPECT_THAT(errors(), HasSubstr(a_case.top));
+  }
 }
 
 TEST_F(NamesClient, TranslatesAnAddressOfTheFirstVersion) {
@@ -231,6 +284,26 @@ TEST_F(NamesClient, WaitsOnPastAnAnswerToAnotherRequest) {
   EXPECT_EQ(found.result, 0) << errors();
   EXPECT_EQ(found.address, sales);
   EXPECT_THAT(home_.trace(), HasSubstr("ignored response"));
+}
+
+TEST_F(NamesClient, GivesUpOnAServerThatTricklesOrReplaysWithinOneWait) {
+  using namespace std::chrono_literals;
+  for (const std::string fault : {"trickle", "replay"}) {
+    SCOPED_TRACE(fault);
+    test::NamesServer hostile({.names = {{"sales.world", std::string(sales)}}, .fault = fault});
+    use_parameters(servers({hostile.address()}) + "NAMES.DIRECTORY_PATH = (ZNAMES, KTPNAMES)\n");
+    home_.add_name("sales.world", backup);
+    const auto started = std::chrono::steady_clock::now();
+
+    const Lookup found = resolve("sales");
+
+    // The wait is 2 seconds; the whole answer would take 15 seconds or more.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
+    EXPECT_EQ(found.result, 0) << errors();
+    EXPECT_EQ(found.address, backup);  // from the names file, the next method of the path
+    vxutil_err_clear(context_.get());
+  }
+  EXPECT_THAT(home_.trace(), HasSubstr("name server timeout, no response in 200 csecs"));
 }
 
 TEST_F(NamesClient, OpensANewStreamOnceWhenTheCachedOneBroke) {
@@ -309,6 +382,25 @@ TEST_F(NamesClient, AddsRenamesAndDeletesNames) {
       422);
 }
 
+TEST_F(NamesClient, RefusesAnUpdateTooLongToBeReadBeforeSendingIt) {
+  test::NamesServer server;
+  use_parameters(servers({server.address()}));
+  nng_value text;
+  ASSERT_EQ(nnci_make_text_value(context_.get(), 1, std::string(65500, 'x'), text), 0);
+  const nnf_update add{.kind = 2, .type = "txt.smd", .type_length = 7, .new_value = &text};
+  std::uint16_t flags = 0;
+
+  EXPECT_EQ(
+      nnci_update_name(context_.get(), "big.world", 0, 0, &add, 0, &flags, nullptr, 0, nullptr),
+      405);
+
+  EXPECT_THAT(errors(), HasSubstr("NPL 422: "));
+  EXPECT_THAT(home_.trace(), Not(HasSubstr("name server timeout")));
+  EXPECT_EQ(nnci_delete_name(context_.get(), "big.world", 0, 0, &flags), 406);
+  EXPECT_THAT(server.next_report(), HasSubstr("call "));
+  EXPECT_EQ(server.next_report(), "Delete big.world");  // the first request that it heard
+}
+
 TEST_F(NamesClient, ReadsItsNumbersWithinTheirRanges) {
   struct Case {
     std::string parameters;
@@ -338,6 +430,46 @@ TEST_F(NamesClient, ReadsItsNumbersWithinTheirRanges) {
     EXPECT_EQ(home_.log().find("NNC 501", logged) != std::string::npos, a_case.warned);
     ASSERT_EQ(nnci_deinit(context_.get()), 0);
   }
+}
+
+TEST_F(NamesClient, TakesTheDefaultOfANumberThatIsNoNumberAndSaysSo) {
+  use_parameters("NAMES.REQUEST_RETRIES = three\nNAMES.DIRECTORY_PATH = (KTPNAMES, ZNAMES)\n");
+  home_.add_name("sales.world", backup);
+
+  const Lookup found = resolve("sales");
+
+  EXPECT_EQ(found.result, 0) << errors();
+  EXPECT_EQ(found.address, backup);
+  EXPECT_THAT(home_.log(), HasSubstr("NNC 501: names.request_retries must lie between 1 and 5"));
+}
+
+TEST_F(NamesClient, SetsTheDefaultDomainOrReportsNoMemory) {
+  use_parameters("");
+  std::array<char, 256> domain{};
+  std::uint16_t length = 0;
+  ASSERT_EQ(nnci_get_default_domain(context_.get(), domain.data(), 256, &length), 0);
+  const std::string longer = "sales." + std::string(300, 'a') + ".com";  // the name must grow
+
+  const std::size_t failures = test::fail_each_allocation(
+      [&] {
+        const int result = nnci_set_default_domain(context_.get(), longer.c_str(), 0);
+        vxutil_err_clear(context_.get());
+        return result;
+      },
+      {400});
+
+  EXPECT_GT(failures, 0U);
+  EXPECT_EQ(nnci_set_default_domain(context_.get(), "a..b", 0), 411);
+}
+
+TEST_F(NamesClient, KeepsTheCoreLibrarysClockReadingFromItsCreation) {
+  const std::uint32_t before = vxbas35w_clock();
+  use_parameters("");
+  const std::uint32_t taken = client().clock_start;
+  const std::uint32_t after = vxbas35w_clock();
+
+  EXPECT_LE(taken - before, after - before);  // a reading between the two, modulo 2^32
+  EXPECT_LT(vxbas35w_clock_elapsed(before), 60000U);
 }
 
 TEST_F(NamesClient, TakesElevenPreferredServersAndRefusesAMalformedList) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#include "vxutil/errors.h"
 
 namespace names_test {
 namespace {
@@ -35,6 +38,13 @@ vxutil::Owned<npl_context> Wire::codec(vxutil_global_context& context) {
   vxutil::Owned<npl_context> made;
   static_cast<void>(npl_create(context, read, write, flush, this, made));
   return made;
+}
+
+void require_setup(bool ready, vxutil_global_context& context, const char* what) {
+  if (ready) return;
+  std::fprintf(stderr, "fuzz target setup failed: %s\n%s\n", what,
+               vxutil_err_format(context).c_str());
+  std::abort();
 }
 
 std::vector<std::uint8_t> octets(std::string_view hex) {

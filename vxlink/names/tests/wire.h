@@ -58,6 +58,10 @@ class MemoryStream final : public nngt_stream {
   vxutil::Owned<npl_context> codec_;
 };
 
+/// For a fuzz target: ends the run with a message and the error stack when its setup failed, so
+/// that a run without, say, its message files cannot pass by testing nothing.
+void require_setup(bool ready, vxutil_global_context& context, const char* what);
+
 /// "02 01 7f" as octets.
 [[nodiscard]] std::vector<std::uint8_t> octets(std::string_view hex);
 /// Octets as "02 01 7f".

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "tests/support/home.h"
 #include "vxlink/names/values.h"
@@ -160,6 +162,50 @@ TEST_F(Callbacks, ReusesASlotWithoutShowingItsEarlierValue) {
 
   EXPECT_EQ(answers[0].value->type, nng_text);
   EXPECT_EQ(answers[0].value->data, "new");
+}
+
+TEST_F(Callbacks, TakesNoMoreAnswersThanItsCountsCanSay) {
+  constexpr std::uint32_t most = 65535;
+  ASSERT_EQ(raised([&] { _NNFCRIN(context(), &list_, 8); }), 0);
+  for (int query = 0; query < 2; ++query) {  // the second query reuses every slot of the first
+    _NNFCRCL(context(), &list_);
+    ASSERT_EQ(raised([&] {
+                for (std::uint32_t index = 0; index < most + 2; ++index) {
+                  add(NNF_DATA_TEXT, std::to_string(index));
+                }
+              }),
+              0);
+    EXPECT_EQ(list_.count, most);
+    EXPECT_EQ(list_.capacity, most);
+  }
+  std::array<nnf_answer, 64> answers{};
+  std::uint16_t copied = 0;
+  _NNFCRAN(context(), &list_, answers.data(), 64, &copied);
+
+  EXPECT_EQ(copied, 64);
+  EXPECT_EQ(answers[63].value->data, "63");  // the first ones, in their order
+}
+
+TEST_F(Callbacks, TakesADataLengthOfZeroAsATextThatEndsWithItsNul) {
+  ASSERT_EQ(raised([&] { _NNFCRIN(context(), &list_, 1); }), 0);
+  const std::pair<std::uint16_t, const char*> cases[] = {
+      {NNF_DATA_TEXT, "text"},   {NNF_DATA_CTEXT, "counted"},
+      {NNF_DATA_NVSTR, "(B=2)"}, {NNF_DATA_ADDR, "(ADDRESS=(PROTOCOL=tcp)(HOST=h)(PORT=1))"},
+      {NNF_DATA_META, "4 0"},
+  };
+  for (const auto& [data_type, data] : cases) {
+    _NNFCRCL(context(), &list_);
+    EXPECT_EQ(raised([&] { _NNFCRAA(context(), &list_, "a.smd", 5, data_type, data, 0); }), 0)
+        << data;
+    ASSERT_EQ(list_.count, 1) << data;
+    const nng_value& value = *list_.answers[0].value;
+    EXPECT_EQ(value.type, data_type);
+    if (data_type == NNF_DATA_META) {
+      EXPECT_EQ(value.meta_type, NNF_DATA_ADDR);
+    } else {
+      EXPECT_EQ(value.data, data);
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/allocations.h"
 #include "tests/support/home.h"
 #include "tests/support/listener.h"
+#include "vxlink/naming/naming_global.h"
 #include "vxutil/context.h"
 
 namespace {
@@ -174,6 +175,61 @@ TEST_F(Naming, FollowsTheNamingPathAndSkipsUnknownMethods) {
   EXPECT_THAT(trace, HasSubstr("Native naming adapter for FOO not found"));
   EXPECT_THAT(trace, HasSubstr("Switching to ZNAMES adapter"));
   EXPECT_THAT(trace, HasSubstr("Query unsuccessful, skipping to next adapter"));
+}
+
+TEST_F(Naming, TracesEachStepOfALookupUnderItsOwnName) {
+  home_.add_name("sales", sales);
+  struct Case {
+    const char* function;
+    const char* path;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent = {};
+  };
+  const Case cases[] = {
+      {"nnfotran", "", {"Checking local ktpnames.zlk file"}, {"entry", "exit"}},
+      {"nnfun2a", "", {"entry", "Obtaining answer records for sales"}},
+      {"nnfgrwsp", "", {"entry", "Going though read path adapters"}},
+      {"nnfgsrsp", "", {"entry", "Obtaining path parameter from names.directory_path"}},
+      {"nnfgsrdp", "NAMES.DIRECTORY_PATH = (KTPNAMES)\n", {"entry", "Setting path:", "Path set"}},
+      {"nnfgspd", "", {"entry", "    setting element KTPNAMES", "Path set", "exit"}},
+      {"nnfotrv1", "", {"entry", "translated \"sales\" to"}},
+  };
+  for (const Case& a_case : cases) {
+    SCOPED_TRACE(a_case.function);
+    use_parameters(std::string(a_case.path) +
+                   "TRACE_LEVEL_CLIENT = 16\nTRACE_FUNCTIONS_CLIENT = (" + a_case.function + ")\n" +
+                   no_names_server());
+    const std::size_t start = home_.trace().size();
+
+    ASSERT_EQ(resolve("sales").address, sales);
+
+    const std::string trace = home_.trace().substr(start);
+    for (const std::string& line : a_case.lines) {
+      EXPECT_THAT(trace, HasSubstr(" " + std::string(a_case.function) + ": " + line));
+    }
+    for (const std::string& line : a_case.absent) {
+      EXPECT_THAT(trace, Not(HasSubstr(" " + std::string(a_case.function) + ": " + line)));
+    }
+    EXPECT_EQ(_NNFSDEI(context_.get()), 0);
+  }
+}
+
+TEST_F(Naming, RecordsWhyTheNamesFileFetchesNoAnswerForAMaximumOfNone) {
+  use_parameters("NAMES.DIRECTORY_PATH = (KTPNAMES)\n");
+  home_.add_name("sales", sales);
+  ASSERT_EQ(resolve("sales").address, sales);
+  nnf_adapter& names_file = context_->naming->adapters[0];
+  ASSERT_EQ(std::string_view(names_file.entry->name), "KTPNAMES");
+  std::array<nnf_answer, 1> answers{};
+  std::uint16_t count = 1;
+  vxutil_err_clear(context_.get());
+
+  EXPECT_EQ(names_file.methods->answers(context_.get(), &names_file, answers.data(), 0, &count),
+            406);
+
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(error_at(0), 406);
+  EXPECT_THAT(vxutil_err_format(*context_), HasSubstr("NNC 406: the name sales was not found"));
 }
 
 TEST_F(Naming, ReadsTheOtherPathKeyWhenTheFirstIsMissing) {

@@ -46,10 +46,11 @@ class Client {
   explicit Client(std::size_t reply_size = 512) : reply_size_(reply_size) {}
 
   /// The routing call for a descriptor buffer of the caller's own.
-  int call_with(nri_buffer& descriptor) {
+  int call_with(nri_buffer& descriptor, vxsess_error* numbers = nullptr) {
     connection_ = vxsess_connection();
     vxsess_error error;
-    return _NRICALL(session_.get(), &connection_, &descriptor, nullptr, nullptr, &error);
+    return _NRICALL(session_.get(), &connection_, &descriptor, nullptr, nullptr,
+                    numbers != nullptr ? numbers : &error);
   }
 
   Called call(std::string descriptor) {
@@ -359,6 +360,24 @@ TEST(RoutingCall, HandsTheFailedAddressListBackToACallerThatKeepsIt) {
   EXPECT_EQ(std::string_view(descriptor.data(), buffer.length),
             "(DESCRIPTION=" + live.address() + "(FADRL=(FC=)(FG=(cm9=(T=0)(C=x)))" +
                 "(COMMUNITY_LIST=(COMMUNITY=x))))");
+}
+
+TEST(RoutingCall, EndsACallWhoseFailedAddressListDoesNotFitTheCallersBuffer) {
+  const test::Home home;
+  const test::Listener live;
+  Client client;
+  // A list without communities gives way to the record's own, which is longer.
+  std::string descriptor = "(DESCRIPTION=" + live.address() + "(FADRL=))";
+  const auto length = static_cast<std::uint16_t>(descriptor.size());
+  descriptor.push_back('\0');
+  nri_buffer buffer{length, static_cast<std::uint16_t>(length + 1), descriptor.data()};
+  vxsess_error error;
+
+  EXPECT_EQ(client.call_with(buffer, &error), -1);
+
+  EXPECT_EQ(error.routing_error, 12201);
+  EXPECT_EQ(buffer.length, 0);
+  EXPECT_FALSE(client.connected());
 }
 
 TEST(RoutingCall, ContactsTheNavigatorsAgainWhenTheLineToOneBroke) {

@@ -28,7 +28,7 @@ struct ReadResult {
 enum class SaveStep {
   create,  ///< making the new file beside the old one
   write,   ///< writing the contents and flushing them to disk
-  commit,  ///< putting the new file in place of the old one
+  commit,  ///< putting the new contents in place of the old file, or opening it to write them
 };
 
 struct SaveFailure {
@@ -40,7 +40,8 @@ struct SaveFailure {
 /// Saves `contents` under `path`. They go into a file of a unique name beside the target, are
 /// flushed to disk and renamed over it. A symbolic link is followed and stays; an existing file
 /// keeps its mode and owner, and a new one is private to its owner. After a failure, the old
-/// file is whole and no new file is left behind.
+/// file is whole and no new file is left behind. A file that the user may write in a folder where
+/// they may make no file is written in place, and what it held is written back when that fails.
 [[nodiscard]] std::optional<SaveFailure> save_document(const std::string& path,
                                                        std::string_view contents);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QFont>
 #include <QPainter>
 #include <QString>
@@ -9,6 +11,14 @@ class QPrinter;
 // A print of lines of text: fixed-pitch lines from the top of each page, in the font of the
 // desktop's fixed-pitch text.
 namespace gui {
+
+/// Whether a print can start on the printer: a PDF file needs a name, and a printer of the system
+/// must be there.
+[[nodiscard]] bool printer_ready(const QPrinter& printer);
+
+/// A printer with the settings of `used`, in the state of one that never printed. A printer whose
+/// print could not start stays active and refuses every setting after, so it is replaced by this.
+[[nodiscard]] std::unique_ptr<QPrinter> fresh_printer(const QPrinter& used);
 
 class PrintJob {
  public:

@@ -23,6 +23,12 @@
 /// The number that the whole text spells in decimal; nothing for other text or beyond 32 bits.
 [[nodiscard]] std::optional<std::int32_t> vxbas35w_text_to_long(std::string_view text) noexcept;
 
+/// A reading of the core library's clock: milliseconds from an arbitrary start, modulo 2^32.
+[[nodiscard]] std::uint32_t vxbas35w_clock() noexcept;
+
+/// The milliseconds from `start`, a reading of vxbas35w_clock, to now.
+[[nodiscard]] std::uint32_t vxbas35w_clock_elapsed(std::uint32_t start) noexcept;
+
 namespace vxbas35w {
 
 [[nodiscard]] inline bool equal_nocase(std::string_view a, std::string_view b) noexcept {

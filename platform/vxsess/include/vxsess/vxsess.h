@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -113,10 +114,18 @@ int vxsess_disconnect(vxsess_connection& connection, std::uint16_t flags);
 [[nodiscard]] long vxsess_send_raw(vxsess_connection& connection, const void* data,
                                    std::size_t count);
 
+/// TARVIX.CALL_TIMEOUT of the context: how long a call, or the rest of a control answer, may take.
+[[nodiscard]] std::chrono::steady_clock::duration vxsess_call_timeout(
+    const vxutil_global_context& context);
+
 /// Receives up to `count` bytes of data, at least one, waiting at most TARVIX.CALL_TIMEOUT: the
 /// rest of a control answer. Markers are passed over. Gives the count, 0 at the end of the line,
 /// or -1.
 [[nodiscard]] long vxsess_receive_raw(vxsess_connection& connection, void* data, std::size_t count);
+/// The same, waiting at most until `deadline`: for an answer whose every wait shares one deadline.
+/// Once the deadline has passed, only what has already arrived is taken; then -1 with 12535.
+[[nodiscard]] long vxsess_receive_raw(vxsess_connection& connection, void* data, std::size_t count,
+                                      std::chrono::steady_clock::time_point deadline);
 
 /// Makes a connection's send or receive area of `size` bytes. 0, or -1 when memory runs out, with
 /// the area's data null.
