@@ -14,7 +14,7 @@ struct vxsess_error {
   std::uint16_t session_error = 0;      ///< 12531 to 12699, the number that callers act on
   std::uint16_t session_secondary = 0;  ///< a second session number that narrows it, or 0
   /// The transport's number, of the same set, or the local-server adapter's own number (facility
-  /// 30, below the session's numbers) where the adapter gave one.
+  /// 30, of three digits at most) where the adapter gave one.
   std::uint16_t transport_error = 0;
   std::uint16_t transport_secondary = 0;  ///< the transport step that failed, a vxxport::Step
   std::uint16_t system_error = 0;         ///< errno of the failing system call, or 0
@@ -42,14 +42,15 @@ inline constexpr std::uint16_t refused = 12564;            ///< the far end refu
 inline constexpr std::uint16_t malformed = 12570;          ///< a frame that the wire does not allow
 inline constexpr std::uint16_t security_required = 12690;  ///< encryption or checksums REQUIRED
 
-/// The local-server adapter's numbers, which the transport word may hold, all lie below this one.
-inline constexpr std::uint16_t first_session_number = 12531;
+/// The local-server adapter's numbers, which the transport word may hold, have three digits at
+/// most, far below the session's.
+inline constexpr std::uint16_t last_adapter_number = 999;
 inline constexpr int adapter_facility = 30;
 }  // namespace vxsess::error
 
 /// The facility of the number in the transport word.
 [[nodiscard]] constexpr int vxsess_transport_facility(std::uint16_t number) {
-  return number < vxsess::error::first_session_number ? vxsess::error::adapter_facility
+  return number <= vxsess::error::last_adapter_number ? vxsess::error::adapter_facility
                                                       : vxsess::error::facility;
 }
 
