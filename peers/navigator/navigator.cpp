@@ -1,5 +1,5 @@
 // navigator [--route COMMUNITY=ADDRESS]... [--local COMMUNITY]... [--manager NAME=ADDRESS]...
-//           [--no-route] [--oversized-first] [--quiet]
+//           [--no-route] [--oversized-first] [--fault trickle] [--quiet]
 //
 // The route service of an interchange community, for tests. It prints the address that it listens
 // on, then "call DATA" for each call and "request TYPE TEXT" for each request that arrives. A route
@@ -7,11 +7,14 @@
 // with NONE for a community of its own (--local), or with an ERROR (--no-route); a request for the
 // address of a connection manager (type 9) with the ADDRESS given for that name. Anything else gets
 // an ERR. With --oversized-first the first answer on each connection is longer than any requester
-// takes. --quiet reports the address only.
+// takes. With --fault trickle every response goes out one octet to a data frame, half a second
+// apart, so that no single wait of a requester runs out. --quiet reports the address only.
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "peers/connection_manager/peer_wire.h"
@@ -23,17 +26,23 @@ namespace {
 using vxsess::FrameType;
 using vxutil::Binding;
 
+enum class Fault { none, trickle };
+
 struct Settings {
   std::map<std::string, std::string> gateways;  ///< by community, in upper case
   std::vector<std::string> local_communities;
   std::map<std::string, std::string> managers;  ///< by name, in upper case
   bool no_route = false;
   bool oversized_first = false;
+  Fault fault = Fault::none;
 };
 
 Settings settings;
 
 constexpr std::size_t oversized_length = 3000;
+/// How long the trickle fault waits before each octet: well inside the shortest time-out that a
+/// requester can have, one second.
+constexpr auto trickle_pause = std::chrono::milliseconds(500);
 
 // The answer to one request, as (DESCRIPTION=(REPLY=(M=answer))) or with an ERR.
 std::string answer(unsigned type, const std::string& text) {
@@ -107,10 +116,25 @@ class Incoming {
   std::string buffered_;
 };
 
-bool send_response(int caller, std::uint16_t agreed, const std::string& text) {
+// The response number, the data length least significant first, and the text.
+std::string response_frame(const std::string& text) {
   std::string response{0, static_cast<char>(text.size() & 0xff),
                        static_cast<char>(text.size() >> 8 & 0xff)};
-  response += text;
+  return response + text;
+}
+
+// Sends the response one octet at a time, each in a data frame of its own, a pause apart.
+bool trickle_response(int caller, std::string_view response) {
+  for (std::size_t at = 0; at < response.size(); ++at) {
+    std::this_thread::sleep_for(trickle_pause);
+    if (!peer::write_frame(caller, FrameType::data, response.substr(at, 1))) return false;
+  }
+  return true;
+}
+
+bool send_response(int caller, std::uint16_t agreed, const std::string& text) {
+  const std::string response = response_frame(text);
+  if (settings.fault == Fault::trickle) return trickle_response(caller, response);
   for (std::size_t sent = 0; sent < response.size(); sent += agreed) {
     if (!peer::write_frame(caller, FrameType::data,
                            std::string_view(response).substr(sent, agreed))) {
@@ -178,6 +202,8 @@ int main(int argc, char** argv) {
       settings.gateways[key] = rest;
     } else if (option == "--manager" && split(value, key, rest)) {
       settings.managers[key] = rest;
+    } else if (option == "--fault" && value == "trickle") {
+      settings.fault = Fault::trickle;
     } else {
       std::fprintf(stderr, "navigator: cannot use %s %s\n", option.c_str(), value.c_str());
       return 2;

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "tests/support/interchange.h"
 #include "tests/support/listener.h"
+#include "tests/support/names_server.h"
 #include "vxctl/tests/control_host.h"
 #include "vxutil/context.h"
 #include "vxutil/errors.h"
@@ -53,6 +56,36 @@ TEST_F(InterchangeControl, ReportsAManagerNameThatCannotBeResolved) {
   EXPECT_EQ(state.interchange_result, 28);
   EXPECT_THAT(vxutil_err_format(*context),
               testing::HasSubstr("KTP 28: the name of the connection manager could not be"));
+}
+
+TEST_F(InterchangeControl, GivesUpOnANavigatorThatTricklesTheAddressOfTheManager) {
+  using namespace std::chrono_literals;
+  test::ConnectionManager manager("cm1");
+  test::Navigator trickling({"--fault", "trickle", "--manager", "cm1=" + manager.address()});
+  home.write("network/admin/ktpnav.zlk", "PREFERRED_NAVIGATORS = " + trickling.address() + "\n");
+  const test::NamesServer names({.names = {{"cm1.world", manager.address()}}});
+  home.set_parameters(
+      "TARVIX.CALL_TIMEOUT = 1\nNAMES.DEFAULT_DOMAIN = world\n"
+      "NAMES.PREFERRED_SERVERS = " +
+      names.address() + "\n");
+
+  // The context lives and ends on the thread that uses it.
+  auto asked = std::async(std::launch::async, [this] {
+    attach();
+    const int result = Host::init(VXCTL_INTERCHANGE, "cm1", nullptr, "cm1");
+    _VXCTLDEI_DEINIT(&state);
+    state = {};
+    context.reset();
+    return result;
+  });
+  const bool ended = asked.wait_for(10s) == std::future_status::ready;
+  trickling.kill();  // ends a request that still waits
+  const int result = asked.get();
+
+  ASSERT_TRUE(ended) << "still waiting for the navigator";
+  // The names server, the next way to the manager's address, answers instead.
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(output, "Tarvix connection manager for tests: version 1.0.0");
 }
 
 TEST_F(InterchangeControl, RefusesARequestTooLongForItsRoom) {

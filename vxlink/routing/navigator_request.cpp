@@ -1,4 +1,5 @@
 #include <array>
+#include <chrono>
 
 #include "vxbas35w/vxbas35w.h"
 #include "vxlink/routing/route_call.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint16_t reply_size = 2048;
 /// The response number of a navigator whose answer would not fit.
 constexpr std::uint8_t answer_too_big = 11;
-/// A receive that found nothing yet.
-constexpr int nothing_received_yet = 12536;
 /// The longest address text of a navigator that is called.
 constexpr std::size_t navigator_address_size = 512;
 /// The longest connection-manager name that a request can carry.
@@ -69,22 +68,20 @@ int nrgusr(vxutil_global_context& context, vxsess_connection& connection, unsign
   return 0;
 }
 
-/// Receives exactly `count` bytes into `buffer`, which may be null to drop them.
+using Deadline = std::chrono::steady_clock::time_point;
+
+/// Receives exactly `count` bytes into `buffer`, which may be null to drop them, by `deadline`.
 bool receive_all(const vxutil::TraceScope& trace, vxsess_connection& connection, char* buffer,
-                 std::size_t count) {
+                 std::size_t count, Deadline deadline) {
   std::array<char, 256> dropped{};
   while (count > 0) {
     char* into = buffer != nullptr ? buffer : dropped.data();
     const std::size_t wanted = buffer != nullptr ? count : std::min(count, dropped.size());
-    const auto received = vxsess_receive_raw(connection, into, wanted);
+    const auto received = vxsess_receive_raw(connection, into, wanted, deadline);
     if (received == 0 && connection.error.session_error == 0) {
       connection.error.session_error = vxsess::error::end_of_file;
     }
     if (received <= 0) {
-      if (connection.error.session_error == nothing_received_yet) {
-        connection.error.session_error = 0;
-        continue;
-      }
       trace(Level::dump, "Failed to receive data: res->nsresn = %u\n",
             connection.error.session_error);
       return false;
@@ -95,15 +92,17 @@ bool receive_all(const vxutil::TraceScope& trace, vxsess_connection& connection,
   return true;
 }
 
-/// Receives one response frame into `reply`.
+/// Receives one response frame into `reply`. The whole response, however it is cut, shares one
+/// TARVIX.CALL_TIMEOUT, so that a navigator cannot hold the requester by trickling it.
 int nrgupr(vxutil_global_context& context, vxsess_connection& connection, std::string& reply) {
   const vxutil::TraceScope trace(context, "nrgupr");
+  const Deadline deadline = std::chrono::steady_clock::now() + vxsess_call_timeout(context);
   std::array<char, 3> head{};
-  if (!receive_all(trace, connection, head.data(), 1)) {
+  if (!receive_all(trace, connection, head.data(), 1, deadline)) {
     trace(Level::dump, "Failed to receive response number\n");
     return -1;
   }
-  if (!receive_all(trace, connection, head.data() + 1, 2)) {
+  if (!receive_all(trace, connection, head.data() + 1, 2, deadline)) {
     trace(Level::dump, "Failed to receive response data length\n");
     return -1;
   }
@@ -117,9 +116,9 @@ int nrgupr(vxutil_global_context& context, vxsess_connection& connection, std::s
   // An answer longer than was asked for is read to its end, so that the next one starts clean,
   // and then refused.
   reply.assign(std::min<std::size_t>(*length, reply_size), '\0');
-  if (!receive_all(trace, connection, reply.data(), reply.size())) return -1;
+  if (!receive_all(trace, connection, reply.data(), reply.size(), deadline)) return -1;
   if (*length > reply_size) {
-    if (!receive_all(trace, connection, nullptr, *length - reply_size)) return -1;
+    if (!receive_all(trace, connection, nullptr, *length - reply_size, deadline)) return -1;
     trace(Level::dump, "Not enough buffer space available\n");
     return -1;
   }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,27 @@ TEST(RoutingCall, ReportsWhatTheNavigatorCouldNotDo) {
   Client client;
   EXPECT_EQ(client.call(destination).error.routing_error, 12217);
   EXPECT_EQ(client.call(destination).result, 0);
+}
+
+TEST(RoutingCall, GivesUpOnANavigatorThatTricklesItsAnswerWithinTheCallTimeout) {
+  using namespace std::chrono_literals;
+  const test::Home home;
+  home.set_parameters("TARVIX.CALL_TIMEOUT = 1\n");
+  const test::Listener live;
+  test::Navigator trickling({"--fault", "trickle", "--local", "far"});
+  home.write("network/admin/ktpnav.zlk", test::through_navigators(trickling.address()));
+  const std::string destination = far_away(live);
+
+  // Two attempts of one time-out each; the whole answer would take a minute or more.
+  auto call = std::async(std::launch::async, [&] { return Client().call(destination); });
+  const bool ended = call.wait_for(10s) == std::future_status::ready;
+  trickling.kill();  // ends a call that still waits
+  const Called called = call.get();
+
+  ASSERT_TRUE(ended) << "still waiting for the navigator after 10 s";
+  EXPECT_EQ(called.result, -1);
+  EXPECT_EQ(called.error.session_error, 12535);
+  EXPECT_EQ(called.error.routing_error, 12197);  // no complete answer in two attempts
 }
 
 TEST(RoutingCall, HandsTheFailedAddressListBackToACallerThatKeepsIt) {
