@@ -40,10 +40,11 @@ std::uint16_t check_request(std::uint16_t type, const vxxport_address& address,
 
 int os_connect(std::uint16_t type, vxxport_connection* handle, vxxport_address* address,
                vxlsrv_connection* connection, vxxport_error& error) {
+  const OsOps& os = *connection->os;
   switch (type) {
-    case vxlsrv_connect_start: return os_ops().connect(handle, address, connection, *handle->error);
+    case vxlsrv_connect_start: return os.connect(handle, address, connection, *handle->error);
     case vxlsrv_connect_spawned:
-      return os_ops().connect_spawned(handle, address, connection, *handle->error, &address->spawn);
+      return os.connect_spawned(handle, address, connection, *handle->error, &address->spawn);
     case vxlsrv_connect_type2:
     case vxlsrv_connect_type3: error.number = error::unsupported; return 0;
     default: error.number = error::bad_request; return 0;
@@ -74,6 +75,7 @@ int connect(std::uint16_t type, vxxport_address* address, const vxlsrv_op_vector
   connection->second_copy = *address;
   connection->first_copy = *address;
   connection->vector = op_vector;
+  connection->os = &os_ops();
   if (type != vxlsrv_connect_type6 && vector != nullptr) *vector = &connection->vector;
   handle->adapter_connection = connection;
 
@@ -112,7 +114,7 @@ int disconnect(vxxport_connection* handle) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr) return 0;
   const TraceScope trace(handle->context, "vxlsrvdisc");
-  (void)os_ops().disconnect(connection, *handle->error);
+  (void)connection->os->disconnect(handle->context, connection, *handle->error);
   vxutil_adapter_release(handle->context, &connection->first_copy.spawn);
   vxutil_free(connection);
   handle->adapter_connection = nullptr;
@@ -121,30 +123,33 @@ int disconnect(vxxport_connection* handle) {
 
 namespace {
 
-int transfer(vxxport_connection* handle, const char* label, OsOps::Transfer operation, char* buffer,
+/// One of the transfers of the connection's operations.
+using TransferOf = OsOps::Transfer OsOps::*;
+
+int transfer(vxxport_connection* handle, const char* label, TransferOf operation, char* buffer,
              std::uint16_t* length) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr || handle->error == nullptr || length == nullptr) return -1;
   const TraceScope trace(handle->context, label);
-  return operation(connection, *handle->error, buffer, length);
+  return (connection->os->*operation)(handle->context, connection, *handle->error, buffer, length);
 }
 
 }  // namespace
 
 int write(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvwr", os_ops().write, buffer, length);
+  return transfer(handle, "vxlsrvwr", &OsOps::write, buffer, length);
 }
 
 int read(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvrd", os_ops().read, buffer, length);
+  return transfer(handle, "vxlsrvrd", &OsOps::read, buffer, length);
 }
 
 int message_write(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  return transfer(handle, "vxlsrvmwr", os_ops().message_write, buffer, length);
+  return transfer(handle, "vxlsrvmwr", &OsOps::message_write, buffer, length);
 }
 
 int message_read(vxxport_connection* handle, char* buffer, std::uint16_t* length) {
-  const int result = transfer(handle, "vxlsrvmrd", os_ops().message_read, buffer, length);
+  const int result = transfer(handle, "vxlsrvmrd", &OsOps::message_read, buffer, length);
   if (handle != nullptr && handle->error != nullptr && handle->error->number == error::not_now) {
     handle->error->kind = kind_nothing_now;
   }
@@ -155,7 +160,7 @@ int more_data(vxxport_connection* handle, std::uint16_t* answer) {
   vxlsrv_connection* connection = connection_of(handle);
   if (connection == nullptr || handle->error == nullptr || answer == nullptr) return -1;
   *answer = 0;
-  return os_ops().more_data(handle->context, connection, *handle->error, answer);
+  return connection->os->more_data(handle->context, connection, *handle->error, answer);
 }
 
 int control(vxxport_connection* handle, std::uint16_t code, vxxport_control_params* params) {

@@ -56,8 +56,11 @@ int os_unsupported_spawned(vxxport_connection*, vxxport_address*, vxlsrv_connect
                            vxxport_error&, std::uint16_t*) {
   return -1;
 }
-int os_unsupported_disconnect(vxlsrv_connection*, vxxport_error&) { return -1; }
-int os_unsupported_transfer(vxlsrv_connection*, vxxport_error&, char*, std::uint16_t*) {
+int os_unsupported_disconnect(vxutil_global_context*, vxlsrv_connection*, vxxport_error&) {
+  return -1;
+}
+int os_unsupported_transfer(vxutil_global_context*, vxlsrv_connection*, vxxport_error&, char*,
+                            std::uint16_t*) {
   return -1;
 }
 int os_unsupported_more_data(vxutil_global_context*, vxlsrv_connection*, vxxport_error&,

@@ -84,23 +84,24 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
   return 0;
 }
 
-int disconnect(vxlsrv_connection* connection, vxxport_error& /*error*/) {
+int disconnect(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+               vxxport_error& /*error*/) {
   vxbrg95_channel& channel = connection->channel;
   const int result = channel.close != nullptr ? channel.close(&channel) : 0;
   unload(channel);
   return result;
 }
 
-int read(vxlsrv_connection* connection, vxxport_error& /*error*/, char* buffer,
-         std::uint16_t* length) {
+int read(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+         vxxport_error& /*error*/, char* buffer, std::uint16_t* length) {
   std::uint32_t size = *length;
   const int result = connection->channel.read(&connection->channel, buffer, &size);
   *length = static_cast<std::uint16_t>(size);
   return result;
 }
 
-int write(vxlsrv_connection* connection, vxxport_error& /*error*/, char* buffer,
-          std::uint16_t* length) {
+int write(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+          vxxport_error& /*error*/, char* buffer, std::uint16_t* length) {
   std::uint32_t size = *length;
   const int result = connection->channel.write(&connection->channel, buffer, &size);
   *length = static_cast<std::uint16_t>(size);
@@ -113,13 +114,13 @@ int more_data(vxutil_global_context* /*context*/, vxlsrv_connection* /*connectio
   return 0;
 }
 
-int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                 std::uint16_t* length) {
+int message_read(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+                 vxxport_error& error, char* buffer, std::uint16_t* length) {
   return message(connection->channel.message_read, connection, error, buffer, length);
 }
 
-int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                  std::uint16_t* length) {
+int message_write(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+                  vxxport_error& error, char* buffer, std::uint16_t* length) {
   return message(connection->channel.message_write, connection, error, buffer, length);
 }
 

@@ -1,10 +1,9 @@
 // The named-pipe path: the bridge starts the server, which makes a pipe named after its ids; the
 // adapter opens it, with pauses, and reads and writes it itself.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "system/module.h"
 #include "system/pipe.h"
@@ -45,7 +44,7 @@ bool binding_text(const vxutil_nv_binding* binding, std::string& text) {
 /// Waits `pause`, or less when the server has ended: true when it still runs.
 bool pause_while_running(const std::optional<sys::Process>& server, milliseconds pause) {
   if (!server) {
-    ::usleep(static_cast<useconds_t>(pause.count() * 1000));
+    std::this_thread::sleep_for(pause);
     return true;
   }
   return sys::wait_until_readable(server->descriptor(), sys::Deadline::after(pause)) !=
@@ -120,7 +119,7 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
       if (pipe) {
         trace(Level::notable, "Successfully established pipe %d to child with %d retries.\n",
               pipe.get(), failures);
-        connection->pipe = {pipe.get(), pipe.get(), handle->context};
+        connection->pipe = {pipe.get(), pipe.get()};
         (void)pipe.release();
         return 0;
       }
@@ -135,9 +134,10 @@ int connect(vxxport_connection* handle, vxxport_address* address, vxlsrv_connect
   return -1;
 }
 
-int read(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std::uint16_t* length) {
+int read(vxutil_global_context* context, vxlsrv_connection* connection, vxxport_error& error,
+         char* buffer, std::uint16_t* length) {
   const vxlsrv_pipe_area& pipe = connection->pipe;
-  const TraceScope trace(pipe.context, "svxlsrvread", vxutil::Marks::none);
+  const TraceScope trace(context, "svxlsrvread", vxutil::Marks::none);
   trace(Level::notable, "Attempting to read %d bytes from handle %d\n", *length, pipe.read_handle);
   const long count = sys::read_some(pipe.read_handle, buffer, *length);
   if (count < 0) {
@@ -156,10 +156,10 @@ int read(vxlsrv_connection* connection, vxxport_error& error, char* buffer, std:
   return 0;
 }
 
-int write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-          std::uint16_t* length) {
+int write(vxutil_global_context* context, vxlsrv_connection* connection, vxxport_error& error,
+          char* buffer, std::uint16_t* length) {
   const vxlsrv_pipe_area& pipe = connection->pipe;
-  const TraceScope trace(pipe.context, "svxlsrvwrite", vxutil::Marks::none);
+  const TraceScope trace(context, "svxlsrvwrite", vxutil::Marks::none);
   trace(Level::notable, "Attempting to write %d bytes to handle %d\n", *length, pipe.write_handle);
   if (!sys::write_all_bytes(pipe.write_handle, buffer, *length)) {
     error.system_code = 0;
@@ -171,11 +171,12 @@ int write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
   return 0;
 }
 
-int disconnect(vxlsrv_connection* connection, vxxport_error& /*error*/) {
+int disconnect(vxutil_global_context* context, vxlsrv_connection* connection,
+               vxxport_error& /*error*/) {
   vxlsrv_pipe_area& pipe = connection->pipe;
-  const TraceScope trace(pipe.context, "svxlsrvdisc", vxutil::Marks::none);
+  const TraceScope trace(context, "svxlsrvdisc", vxutil::Marks::none);
   trace(Level::notable, "Closing pipe %d\n", pipe.read_handle);
-  if (pipe.read_handle >= 0) ::close(pipe.read_handle);
+  const sys::Descriptor closed(pipe.read_handle);
   pipe.read_handle = pipe.write_handle = -1;
   return 0;
 }
@@ -197,10 +198,10 @@ int more_data(vxutil_global_context* context, vxlsrv_connection* connection, vxx
   return 0;
 }
 
-int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                 std::uint16_t* length) {
+int message_read(vxutil_global_context* context, vxlsrv_connection* connection,
+                 vxxport_error& error, char* buffer, std::uint16_t* length) {
   const vxlsrv_pipe_area& pipe = connection->pipe;
-  const TraceScope trace(pipe.context, "svxlsrvmrd");
+  const TraceScope trace(context, "svxlsrvmrd");
   error.number = error.system_code = error.detail = 0;
   const auto waiting = sys::bytes_waiting(pipe.read_handle);
   if (!waiting) {
@@ -232,8 +233,8 @@ int message_read(vxlsrv_connection* connection, vxxport_error& error, char* buff
   return 0;
 }
 
-int message_write(vxlsrv_connection* connection, vxxport_error& error, char* buffer,
-                  std::uint16_t* length) {
+int message_write(vxutil_global_context* /*context*/, vxlsrv_connection* connection,
+                  vxxport_error& error, char* buffer, std::uint16_t* length) {
   if (!sys::write_all_bytes(connection->pipe.write_handle, buffer, *length)) {
     error.system_code = 0;
     if (error.number == 0) error.number = error::failed;

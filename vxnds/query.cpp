@@ -1,11 +1,10 @@
 // Looking a name up: each record type asked for is read as an attribute of the name's entry, and
 // every value found becomes an answer.
 
-#include <strings.h>
-
 #include <chrono>
 #include <cstring>
 
+#include "vxbas35w/vxbas35w.h"
 #include "vxlink/naming/buffers.h"
 #include "vxlink/naming/naming_errors.h"
 #include "vxnds/state.h"
@@ -64,7 +63,7 @@ std::string vxndsco2n(vxutil_global_context& context, const char* type) {
   for (const AttributeMap* row = vxnds_attr_map; row->type != nullptr; ++row) {
     // Record types match without regard to case, as they do in the framework, which asks for
     // "A.SMD".
-    if (::strcasecmp(row->type, type) == 0) {
+    if (vxbas35w::equal_nocase(row->type, type)) {
       trace(Level::dump, "Translated ZNames attr %s into NDS attr %s\n", type, row->attribute);
       return row->attribute;
     }

@@ -1,11 +1,8 @@
 // The terminal in place of the window: output goes to standard output as it is, and lines are read
 // from standard input. The end of input counts as the Enter that completes a line.
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-
+#include "system/files.h"
+#include "system/pipe.h"
 #include "vxprobe/console.h"
 #include "vxprobe/line_editor.h"
 
@@ -16,28 +13,18 @@ class TerminalConsole final : public Console {
  public:
   TerminalConsole() {
     // A reader that went away must fail the write, as a closed window does, not end the program.
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-      std::signal(SIGPIPE, SIG_IGN);
-    }
+    sys::fail_writes_to_broken_pipes();
   }
 
   int write(std::string_view text) override {
-    while (!text.empty()) {
-      const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return window_gone;
-      text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return window_done;
+    return sys::write_all(sys::standard_output, text) ? window_done : window_gone;
   }
 
   int read(std::string& line) override {
     std::size_t end = pending_.find('\n');
     while (end == std::string::npos && !at_end_) {
       char chunk[512];
-      const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
+      const long got = sys::read_some(sys::standard_input, chunk, sizeof chunk);
       if (got < 0) return window_gone;
       if (got == 0) at_end_ = true;
       pending_.append(chunk, static_cast<std::size_t>(got));

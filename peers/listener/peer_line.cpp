@@ -2,20 +2,20 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "system/scatter.h"
 
 namespace listener {
 
 long PeerLine::Source::read_scattered(std::span<const std::span<std::uint8_t>> areas) {
-  std::array<iovec, 4> parts{};
-  msghdr message{};
-  message.msg_iov = parts.data();
-  message.msg_iovlen = sys::gather(areas, parts);
+  std::array<iovec, 4> list;  // as far as gather fills it
+  const auto parts = std::span(list).first(sys::gather(areas, list));
   for (;;) {
-    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
+    const long count = sys::receive_parts(descriptor_, parts);
     if (count >= 0) return count;
     if (errno == ECONNRESET) return 0;
     if (errno != EINTR) return -12560;
@@ -32,10 +32,7 @@ namespace {
 
 bool send_all(int socket, std::span<iovec> parts) {
   while (!parts.empty()) {
-    msghdr message{};
-    message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
-    const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    const long sent = sys::send_parts(socket, parts);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0) return false;
     sys::consume(parts, static_cast<std::size_t>(sent));
@@ -57,9 +54,11 @@ bool PeerLine::send(vxsess::FrameType type, std::span<const std::uint8_t> payloa
 
 bool PeerLine::send_data(std::span<const std::uint8_t> data, std::size_t frame_size) {
   constexpr std::size_t frames_per_send = 16;
+  if (data.size() <= std::min(frame_size, small_frame)) return send_small(data);
   while (!data.empty()) {
-    std::array<vxsess::Header, frames_per_send> headers{};
-    std::array<iovec, 2 * frames_per_send> parts{};
+    // Filled as far as they are sent.
+    std::array<vxsess::Header, frames_per_send> headers;
+    std::array<iovec, 2 * frames_per_send> parts;
     std::size_t frames = 0;
     for (; frames < frames_per_send && !data.empty(); ++frames) {
       const auto chunk = data.first(std::min(frame_size, data.size()));
@@ -71,6 +70,16 @@ bool PeerLine::send_data(std::span<const std::uint8_t> data, std::size_t frame_s
     if (!send_all(socket_.get(), std::span(parts).first(2 * frames))) return false;
   }
   return true;
+}
+
+bool PeerLine::send_small(std::span<const std::uint8_t> data) {
+  // Header and data side by side go out with a plain send.
+  std::array<std::uint8_t, vxsess::header_size + small_frame> frame;  // filled as far as sent
+  const auto header = vxsess::encode_header(vxsess::FrameType::data, data.size());
+  std::memcpy(frame.data(), header.data(), header.size());
+  std::memcpy(frame.data() + header.size(), data.data(), data.size());
+  std::array parts{iovec{frame.data(), header.size() + data.size()}};
+  return send_all(socket_.get(), parts);
 }
 
 bool PeerLine::send_raw(std::span<const std::uint8_t> bytes) {

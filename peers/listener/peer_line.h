@@ -26,6 +26,11 @@ class PeerLine {
   void agree(std::size_t size) { reader_.set_data_limit(size); }
 
  private:
+  /// Data of at most this many bytes goes out as one frame, copied behind its header.
+  static constexpr std::size_t small_frame = 512;
+
+  bool send_small(std::span<const std::uint8_t> data);
+
   class Source final : public vxsess::ByteSource {
    public:
     explicit Source(int descriptor) : descriptor_(descriptor) {}

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 
 namespace sys {
+
+static_assert(standard_input == STDIN_FILENO && standard_output == STDOUT_FILENO);
 
 Descriptor::~Descriptor() {
   if (number_ < 0) return;
@@ -28,6 +31,11 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+bool regular_file_exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
 namespace {
 
@@ -82,10 +90,18 @@ Descriptor open_for_appending(const std::string& path) {
 bool write_all(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-    if (count < 0 && errno != EINTR) return false;
-    if (count > 0) bytes.remove_prefix(count);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;  // a write that takes nothing would take nothing for ever
+    bytes.remove_prefix(static_cast<std::size_t>(count));
   }
   return true;
+}
+
+void fail_writes_to_broken_pipes() {
+  struct sigaction current {};
+  if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    std::signal(SIGPIPE, SIG_IGN);
+  }
 }
 
 }  // namespace sys

@@ -39,6 +39,8 @@ SystemKind system_kind() noexcept {
 
 std::uint32_t process_id() noexcept { return static_cast<std::uint32_t>(::getpid()); }
 
+std::uint32_t thread_id() noexcept { return static_cast<std::uint32_t>(::gettid()); }
+
 std::string program_name() { return program_invocation_short_name; }
 
 std::string user_name() {

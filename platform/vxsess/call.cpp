@@ -49,10 +49,11 @@ void give_reply(std::span<const std::uint8_t> text, nri_buffer* reply) {
   reply->length = static_cast<std::uint16_t>(count);
 }
 
-/// The failure of a channel that could not be opened, as the error record holds it.
+/// The failure of a channel that could not be opened, as the error record holds it. The transport
+/// word holds the local-server adapter's own number where it gave one.
 void record_transport(vxsess_error& error, const vxxport::Failure& failure) {
   error.session_error = failure.number;
-  error.transport_error = failure.number;
+  error.transport_error = failure.adapter_error != 0 ? failure.adapter_error : failure.number;
   error.transport_secondary = failure.secondary;
   error.system_error = static_cast<std::uint16_t>(failure.system_error);
 }
@@ -101,6 +102,7 @@ int attempt(Call& call, const Binding& address) {
   }
   const auto deadline = sys::Deadline::after(call_timeout(*call.session.global));
   vxxport::OpenOptions options;
+  options.context = call.session.global;
   if (call.info != nullptr && call.info->dead_connection_enabled != 0) {
     options.keepalive_minutes = call.info->dead_connection_minutes;
   }

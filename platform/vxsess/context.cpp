@@ -118,10 +118,12 @@ void vxsess_error_to_record(const vxsess_error& error, vxutil_error_record& reco
   record = {{vxsess::error::facility, number}, {}};
 }
 
-void vxsess_error_print(vxutil_global_context& context, vxutil::Stream& stream, int number) {
-  (void)vxutil_msg_register(context, vxsess::error::facility, "NETWORK", "ktp");
+void vxsess_error_print(vxutil_global_context& context, vxutil::Stream& stream, int number,
+                        int facility) {
+  const char* file = facility == vxsess::error::adapter_facility ? "vxlsrv" : "ktp";
+  (void)vxutil_msg_register(context, facility, "NETWORK", file);
   try {
-    stream.write(vxutil_errrec_text(context, {{vxsess::error::facility, number}, {}}) + "\n");
+    stream.write(vxutil_errrec_text(context, {{facility, number}, {}}) + "\n");
   } catch (const std::bad_alloc&) {
     // Like every other failure to write to a stream.
   }

@@ -36,13 +36,14 @@ bool can_resume(int number) { return number == error::timed_out || number == err
 
 }  // namespace
 
-FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit)
-    : buffer_(std::max(read_ahead, spill_at)), data_limit_(data_limit) {}
+FrameReader::FrameReader(std::size_t read_ahead, std::size_t data_limit, std::size_t small_limit)
+    : buffer_(std::max(read_ahead, spill_at)), data_limit_(data_limit), small_limit_(small_limit) {}
 
 void FrameReader::clear() {
   begin_ = end_ = 0;
   payload_left_ = 0;
   failure_ = 0;
+  after_small_data_ = false;
 }
 
 int FrameReader::fail(int number) {
@@ -53,16 +54,21 @@ int FrameReader::fail(int number) {
 int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   if (failure_ != 0) return failure_;
   frame = {};
-  if (payload_left_ == 0 && buffered() < header_size && into.size() >= direct_area) {
+  if (payload_left_ == 0 && buffered() < header_size && into.size() >= direct_area &&
+      !after_small_data_) {
     if (const int number = read_straight(source, into, frame); number != 0) return fail(number);
   }
   if (payload_left_ == 0 && frame.stored == 0) {
     if (const int number = next_header(source); number != 0) return fail(number);
   }
   frame.type = type_;
-  const int number =
-      type_ == FrameType::data ? read_data(source, into, frame) : read_whole(source, into, frame);
-  return number != 0 ? fail(number) : 0;
+  if (type_ != FrameType::data) {
+    const int number = read_whole(source, into, frame);
+    return number != 0 ? fail(number) : 0;
+  }
+  if (const int number = read_data(source, into, frame); number != 0) return fail(number);
+  after_small_data_ = frame.stored <= small_limit_;
+  return 0;
 }
 
 // With no payload under way and at most part of a header read ahead, one read completes the header
@@ -73,7 +79,7 @@ int FrameReader::read(ByteSource& source, std::span<std::uint8_t> into, Frame& f
 // area costs one read however its frames are cut.
 int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into, Frame& frame) {
   const std::size_t had = buffered();
-  std::memmove(buffer_.data(), buffer_.data() + begin_, had);
+  if (had > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, had);
   begin_ = 0;
   end_ = had;
   const auto landing = into.first(std::min(into.size(), buffer_.size() - header_size));
@@ -98,6 +104,10 @@ int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into,
   const auto beyond = landing.subspan(frame.stored, landed - frame.stored);
   const std::size_t header_left = buffered();
   const std::size_t front = header_left + beyond.size();
+  if (front + spilled == 0) {  // one whole data frame, as most exchanges are
+    begin_ = end_ = 0;
+    return 0;
+  }
   const std::size_t start = front <= spill_at ? spill_at - front : 0;
   if (front > spill_at) std::memmove(buffer_.data() + front, buffer_.data() + spill_at, spilled);
   std::memmove(buffer_.data() + start, buffer_.data() + begin_, header_left);
@@ -110,7 +120,7 @@ int FrameReader::read_straight(ByteSource& source, std::span<std::uint8_t> into,
 int FrameReader::next_header(ByteSource& source) {
   while (buffered() < header_size) {
     if (begin_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + begin_, buffered());
+      if (begin_ < end_) std::memmove(buffer_.data(), buffer_.data() + begin_, buffered());
       end_ -= begin_;
       begin_ = 0;
     }

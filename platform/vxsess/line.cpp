@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t frames_per_send = 16;
 /// How many areas one receive fills at most.
 constexpr std::size_t max_areas = 4;
+/// Pushed data of at most this many bytes is copied behind its header and goes out with a plain
+/// send; larger data goes out from the caller's bytes.
+constexpr std::size_t small_push = 512;
 
 LineFailure failure_of_send(int system_error) {
   const bool closed = system_error == EPIPE || system_error == ECONNRESET;
@@ -27,10 +30,8 @@ LineFailure failure_of_send(int system_error) {
 }  // namespace
 
 long SocketSource::read_scattered(std::span<const std::span<std::uint8_t>> areas) {
-  std::array<iovec, max_areas> parts{};
-  msghdr message{};
-  message.msg_iov = parts.data();
-  message.msg_iovlen = sys::gather(areas, parts);
+  std::array<iovec, max_areas> list;  // as far as gather fills it
+  const auto parts = std::span(list).first(sys::gather(areas, list));
   for (;;) {
     if (!deadline_.is_never()) {
       switch (sys::wait_until_readable(descriptor_, deadline_)) {
@@ -40,7 +41,7 @@ long SocketSource::read_scattered(std::span<const std::span<std::uint8_t>> areas
         case sys::Waited::failed: system_error = errno; return -error::transport_failed;
       }
     }
-    const ssize_t count = ::recvmsg(descriptor_, &message, 0);
+    const long count = sys::receive_parts(descriptor_, parts);
     if (count >= 0) return count;
     if (errno == EINTR) {
       if (sys::interrupt_requested()) return -error::interrupted;
@@ -64,10 +65,7 @@ Line::Line(vxutil_global_context* context, vxxport::Channel channel, std::uint16
 LineFailure Line::write_all(std::span<iovec> parts) {
   bool started = false;
   while (!parts.empty()) {
-    msghdr message{};
-    message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
-    const ssize_t sent = ::sendmsg(descriptor(), &message, MSG_NOSIGNAL);
+    const long sent = sys::send_parts(descriptor(), parts);
     if (sent < 0) {
       // Once part of a frame is out, the rest must follow, or the line would be garbled.
       if (errno == EINTR && (started || !sys::interrupt_requested())) continue;
@@ -101,10 +99,10 @@ LineFailure Line::send_data(std::span<const std::uint8_t> data, bool push) {
   const std::lock_guard lock(sending_);
   if (sending_failed_.number != 0) return sending_failed_;
   while (!data.empty()) {
-    if (pending_data_ == 0 && (data.size() >= buffer_size_ || push)) {
+    if (pending_data_ == 0 && (data.size() >= buffer_size_ || (push && data.size() > small_push))) {
       // Frames go straight from the caller's bytes; a short last one only when it is pushed.
-      std::array<Header, frames_per_send> headers{};
-      std::array<iovec, 2 * frames_per_send> parts{};
+      std::array<Header, frames_per_send> headers;  // filled as far as they are sent
+      std::array<iovec, 2 * frames_per_send> parts;
       std::size_t frames = 0;
       std::size_t taken = 0;
       for (; frames < frames_per_send && taken < data.size(); ++frames) {

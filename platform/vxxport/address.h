@@ -39,6 +39,7 @@ bool fail(Failure& failure, std::uint16_t number, Step step, int system_error = 
 [[nodiscard]] bool open_tcp(const Target& target, sys::Deadline deadline,
                             const OpenOptions& options, Opened& opened);
 [[nodiscard]] bool open_ipc(const Target& target, sys::Deadline deadline, Opened& opened);
-[[nodiscard]] bool open_kvq(const Target& target, sys::Deadline deadline, Opened& opened);
+[[nodiscard]] bool open_kvq(const Target& target, sys::Deadline deadline,
+                            const OpenOptions& options, Opened& opened);
 
 }  // namespace vxxport

@@ -71,8 +71,11 @@ class Relay {
     handle_.error = &error_;
   }
 
-  /// Starts the server and the relay; the other end of the socket pair goes into `opened`.
-  static bool open(const Target& target, const vxlsrv_op_vector& operations, Opened& opened) {
+  /// Starts the server and the relay; the other end of the socket pair goes into `opened`. The
+  /// adapter's connect traces to `context`; the relay's threads trace nothing, since the context
+  /// belongs to the caller's thread and may end before they do.
+  static bool open(const Target& target, const vxlsrv_op_vector& operations,
+                   vxutil_global_context* context, Opened& opened) {
     auto relay = std::make_unique<Relay>(target);
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -81,9 +84,16 @@ class Relay {
     sys::Descriptor session_end(ends[0]);
     relay->relay_end_ = sys::Descriptor(ends[1]);
     vxxport_connect_info info{};
-    if (operations.connect(vxlsrv_connect_start, &relay->address_, &relay->vector_, &relay->handle_,
-                           &info, &relay->error_) != 0) {
-      return fail(opened.failure, error_number::failed, Step::connect, relay->error_.system_code);
+    relay->handle_.context = context;
+    const int connected =
+        operations.connect(vxlsrv_connect_start, &relay->address_, &relay->vector_, &relay->handle_,
+                           &info, &relay->error_);
+    relay->handle_.context = nullptr;
+    if (connected != 0) {
+      // The adapter's own number goes beneath the session's, which only sums it up.
+      fail(opened.failure, error_number::failed, Step::connect, relay->error_.system_code);
+      opened.failure.adapter_error = relay->error_.number;
+      return false;
     }
     try {
       std::thread([relay = relay.get()] { relay->from_server(); }).detach();
@@ -164,12 +174,13 @@ class Relay {
 
 }  // namespace
 
-bool open_kvq(const Target& target, sys::Deadline /*deadline*/, Opened& opened) {
+bool open_kvq(const Target& target, sys::Deadline /*deadline*/, const OpenOptions& options,
+              Opened& opened) {
   // The adapter bounds its own waits: the start of a server, then its channel.
   const auto operations = loaded_adapter();
   if (!operations) return fail(opened.failure, error_number::no_protocol, Step::adapter);
   try {
-    return Relay::open(target, *operations, opened);
+    return Relay::open(target, *operations, options.context, opened);
   } catch (const std::bad_alloc&) {
     return fail(opened.failure, error_number::failed, Step::adapter, ENOMEM);
   }

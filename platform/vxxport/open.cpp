@@ -79,7 +79,7 @@ Opened open(const vxutil::Binding& address, sys::Deadline deadline, const OpenOp
   switch (target->protocol) {
     case Protocol::tcp: (void)open_tcp(*target, deadline, options, opened); break;
     case Protocol::ipc: (void)open_ipc(*target, deadline, opened); break;
-    case Protocol::kvq: (void)open_kvq(*target, deadline, opened); break;
+    case Protocol::kvq: (void)open_kvq(*target, deadline, options, opened); break;
   }
   if (!opened) opened.channel.descriptor = {};
   return opened;

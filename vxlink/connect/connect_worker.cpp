@@ -252,6 +252,7 @@ class Connect {
     report_connect_failure(*connection_.context,
                            descriptor_.empty() ? nullptr : descriptor_.c_str(), connection_.error(),
                            result);
+    push_call_failure(*connection_.context, connection_.error());
     connection_.flags &= ~connection_flag::connected;
     if (connection_.session.connected()) {
       const std::uint16_t flags = client() ? 0 : vxsess::disconnect_flag::force;

@@ -7,6 +7,7 @@
 
 #include "vxlink/connect/connection.h"
 #include "vxlink/connect/numbers.h"
+#include "vxutil/errors.h"
 #include "vxutil/trace.h"
 
 namespace ztv {
@@ -95,6 +96,16 @@ void trace_error(ztv_connection& connection, const char* call) {
   trace(Level::failure, "   vxxport main err code: %d\n", error.transport_error);
   trace(Level::failure, "   vxxport (2)  err code: %d\n", error.transport_secondary);
   trace(Level::failure, "   vxxport OS   err code: %d\n", error.system_error);
+}
+
+void push_call_failure(vxutil_global_context& context, const vxsess_error& error) noexcept {
+  constexpr int facility = vxsess::error::facility;
+  const int transport_facility = vxsess_transport_facility(error.transport_error);
+  if (error.transport_error != 0 && transport_facility != facility) {
+    (void)vxutil_err_push(context, {transport_facility, error.transport_error});
+  }
+  if (error.session_error != 0) (void)vxutil_err_push(context, {facility, error.session_error});
+  if (error.routing_error != 0) (void)vxutil_err_push(context, {facility, error.routing_error});
 }
 
 }  // namespace ztv

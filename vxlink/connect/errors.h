@@ -32,6 +32,11 @@ void clear_error(ztv_connection& connection);
 /// Traces the numbers of a failed call of a layer below (`ztvqper`).
 void trace_error(ztv_connection& connection, const char* call);
 
+/// Puts the numbers of a failed call on the context's error stack, the first cause first: the
+/// local-server adapter's own, the session's, then the routing call's. A word that is 0 is left
+/// out.
+void push_call_failure(vxutil_global_context& context, const vxsess_error& error) noexcept;
+
 /// Writes the fatal-connect report to the context's log. Without a descriptor it reports a
 /// checksum mismatch (12599) or a failure with only its number.
 void report_connect_failure(vxutil_global_context& context, const char* descriptor,

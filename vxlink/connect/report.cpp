@@ -36,18 +36,20 @@ std::string version_text(vxsess_context* session) {
 void write_error_struct(vxutil_global_context& context, const vxsess_error& error) {
   vxutil::Stream& log = context.log;
   // The texts of the routing, session and transport numbers follow their lines.
-  const auto line = [&](const char* label, int number, bool with_text) {
+  const auto line = [&](const char* label, int number, bool with_text,
+                        int facility = vxsess::error::facility) {
     vxutil_stream_printf(log, "    %s: %d\n", label, number);
     if (with_text && number != 0) {
       log.write("    ");
-      vxsess_error_print(context, log, number);
+      vxsess_error_print(context, log, number, facility);
     }
   };
   log.write("  Ktp error struct:\n");
   line("nr err code", error.routing_error, true);
   line("vxsess main err code", error.session_error, true);
   line("vxsess secondary err code", error.session_secondary, false);
-  line("vxxport main err code", error.transport_error, true);
+  line("vxxport main err code", error.transport_error, true,
+       vxsess_transport_facility(error.transport_error));
   line("vxxport secondary err code", error.transport_secondary, false);
   line("vxxport OS err code", error.system_error, false);
 }

@@ -1,9 +1,8 @@
 #include "vxlink/naming/adapter_loader.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "system/files.h"
 #include "system/places.h"
 #include "vxutil/trace.h"
 
@@ -21,13 +20,8 @@ std::optional<std::string> library_path(std::string_view base) {
   for (char& letter : name)
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   std::string path = sys::module_path(name);
-  if (path.size() >= PATH_MAX) return std::nullopt;
+  if (path.size() >= sys::path_limit) return std::nullopt;
   return path;
-}
-
-bool exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -35,7 +29,7 @@ bool exists(const std::string& path) {
 bool adapter_present(const nnf_table_row& row) {
   if (row.boot != nullptr) return true;
   const std::optional<std::string> path = library_path(row.library_base ? row.library_base : "");
-  return path && exists(*path);
+  return path && sys::regular_file_exists(*path);
 }
 
 bool load_adapter_library(vxutil_global_context& context, const nnf_table_row& row,
@@ -44,7 +38,7 @@ bool load_adapter_library(vxutil_global_context& context, const nnf_table_row& r
   const TraceScope trace(context, "nnf_load_adapter_library", vxutil::Marks::none);
 
   const std::optional<std::string> path = library_path(row.library_base ? row.library_base : "");
-  if (!path || !exists(*path)) return false;
+  if (!path || !sys::regular_file_exists(*path)) return false;
   std::optional<sys::Module> loaded = sys::Module::load(*path);
   if (!loaded) return false;
   auto* boot = loaded->find<std::remove_pointer_t<nnf_boot_function>>(row.boot_symbol);

@@ -1,12 +1,11 @@
 // The bridge's exports: the start and handshake of a shared-memory channel, its transfers and its
 // close.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 
 #include "system/event.h"
+#include "system/identity.h"
 #include "system/module.h"
 #include "system/process.h"
 #include "system/shared_memory.h"
@@ -59,7 +58,7 @@ bool set_up(Parts& parts, const vxlsrv::bridge95::Started& started) {
                                   area::client_area_free, area::server_area_free};
   for (std::size_t i = 0; i < offsets.size(); ++i)
     area::store(view + offsets[i], parts.events[i]->number());
-  area::store(view + area::client_process, static_cast<std::uint32_t>(::getpid()));
+  area::store(view + area::client_process, sys::process_id());
   return parts.server.has_value();
 }
 

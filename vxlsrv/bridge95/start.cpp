@@ -3,13 +3,13 @@
 // configuration asks for it.
 #include "vxlsrv/bridge95/start.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "system/identity.h"
 #include "system/module.h"
 #include "system/process.h"
 #include "system/shared_memory.h"
@@ -83,7 +83,7 @@ int start_database(const std::string& instance, std::optional<sys::Module>& star
   if (is_up == nullptr) return error_system_call;
   if (start_in_progress(state) || is_up(instance.c_str()) != 0) return 0;
 
-  store_state(state, starting, static_cast<std::uint32_t>(::getpid()));
+  store_state(state, starting, sys::process_id());
   const auto program = sys::server_program("zstart73");
   const auto process =
       program ? sys::Process::start(*program, {"zstart73", "2task"}) : std::nullopt;
@@ -103,12 +103,11 @@ void join_arguments(char* arguments) {
 
 /// Whether the calling thread's "tmem" memory asks for a server of this machine.
 std::optional<bool> asks_for_local() {
-  const auto memory =
-      sys::SharedMemory::open("tmem" + area::hexadecimal(static_cast<std::uint32_t>(::gettid())));
+  const auto memory = sys::SharedMemory::open("tmem" + area::hexadecimal(sys::thread_id()));
   if (!memory) return std::nullopt;
   const auto bytes = memory->bytes();
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
-                              ::strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const auto* const begin = reinterpret_cast<const char*>(bytes.data());
+  const std::string_view text(begin, std::find(begin, begin + bytes.size(), '\0') - begin);
   return text == "LOCAL";
 }
 

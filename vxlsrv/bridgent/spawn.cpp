@@ -1,13 +1,12 @@
 // The bridge of the named-pipe path: it turns the address into a spawn record and has the 32-bit
 // utility layer start the server.
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <tuple>
 
+#include "system/descriptor.h"
 #include "vxlsrv/bridgent/vxbrgnt.h"
 #include "vxutil32/vxutil32.h"
 
@@ -204,11 +203,8 @@ std::int32_t vxbrgnt_spawn(std::uint32_t* process_id, std::uint32_t* thread_id, 
       } else {
         if (process_id != nullptr) *process_id = record->process_id;
         if (thread_id != nullptr) *thread_id = record->thread_id;
-        if (process_handle != nullptr) {
-          *process_handle = record->process_handle;
-        } else {
-          ::close(record->process_handle);
-        }
+        sys::Descriptor held(record->process_handle);
+        if (process_handle != nullptr) *process_handle = held.release();
         nldtr1(context, notable, label, "Success, PID = %lx, TID = %lx\n",
                static_cast<unsigned long>(record->process_id),
                static_cast<unsigned long>(record->thread_id));

@@ -44,6 +44,33 @@ class Pieces final : public ByteSource {
   std::size_t at_ = 0;
 };
 
+/// Hands out one chunk for each read, as a line does when each comes after the answer to the one
+/// before, and counts the areas that the read offered.
+class Chunks final : public ByteSource {
+ public:
+  explicit Chunks(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+  long read(std::span<std::uint8_t> into) override { return read_scattered({&into, 1}); }
+  long read_scattered(std::span<const std::span<std::uint8_t>> areas) override {
+    offered =
+        static_cast<std::size_t>(std::ranges::count_if(areas, [](auto a) { return !a.empty(); }));
+    if (next_ == chunks_.size()) return 0;
+    const std::string& chunk = chunks_[next_++];
+    std::size_t count = 0;
+    for (const auto area : areas) {
+      const std::size_t part = std::min(area.size(), chunk.size() - count);
+      std::copy_n(chunk.begin() + static_cast<long>(count), part, area.begin());
+      count += part;
+    }
+    return static_cast<long>(count);
+  }
+
+  std::size_t offered = 0;  ///< the areas of the last read that could take bytes
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0;
+};
+
 /// What a reader makes of the bytes: "type:payload" for each frame, the data of successive reads
 /// as one, and the number that ended it.
 std::string read_all(const std::string& bytes, std::size_t piece, std::size_t area = 64,
@@ -138,6 +165,30 @@ TEST(FrameReader, TakesAnExchangeAsLargeAsTheAreaInOneRead) {
   EXPECT_EQ(source.reads, 1) << "the marker came with the data";
 }
 
+TEST(FrameReader, ReadsFromOneAreaAfterSmallDataAndStraightAfterLargeData) {
+  const std::string small_a(64, 'a');
+  const std::string small_b(64, 'b');
+  // Large data whose sender cut it into a full frame and a last short one.
+  const std::string large = std::string(2000, 'c') + "C";
+  const std::string small_d(64, 'd');
+  Chunks source({frame(1, small_a), frame(1, small_b),
+                 frame(1, large.substr(0, 2000)) + frame(1, "C"), frame(1, small_d)});
+  FrameReader reader;
+  std::vector<std::uint8_t> into(4096);
+  // What is known before each read, the areas it offers, and what it delivers.
+  const struct {
+    std::size_t areas;
+    const std::string& data;
+  } reads[] = {{3, small_a}, {1, small_b}, {1, large}, {3, small_d}};
+  for (const auto& expected : reads) {
+    Frame frame;
+    ASSERT_EQ(reader.read(source, into, frame), 0);
+    EXPECT_EQ(source.offered, expected.areas) << expected.data[0];
+    EXPECT_EQ(std::string(into.begin(), into.begin() + static_cast<long>(frame.stored)),
+              expected.data);
+  }
+}
+
 TEST(FrameReader, KeepsTheStreamWhereverTheLineCutsItAndWhateverTheAreaTakes) {
   // Frames of every size up to the limit, with a marker between them now and then.
   std::string bytes;
@@ -152,22 +203,26 @@ TEST(FrameReader, KeepsTheStreamWhereverTheLineCutsItAndWhateverTheAreaTakes) {
       data += '|';
     }
   }
-  for (const std::size_t area : {std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
-    for (const std::size_t piece :
-         {std::size_t{1}, std::size_t{5}, std::size_t{257}, std::size_t{700}, bytes.size()}) {
-      Pieces source(bytes, piece);
-      FrameReader reader(1200, 8);
-      std::string seen;
-      std::vector<std::uint8_t> into(area);
-      Frame frame;
-      int number = 0;
-      while ((number = reader.read(source, into, frame)) == 0) {
-        if (frame.type == FrameType::marker) seen += '|';
-        if (frame.type == FrameType::data)
-          seen.append(into.begin(), into.begin() + static_cast<long>(frame.stored));
+  // Read straight into the area every time, and through the buffer after each small frame.
+  for (const std::size_t small_limit : {std::size_t{0}, FrameReader::small_data}) {
+    for (const std::size_t area : {std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+      for (const std::size_t piece :
+           {std::size_t{1}, std::size_t{5}, std::size_t{257}, std::size_t{700}, bytes.size()}) {
+        Pieces source(bytes, piece);
+        FrameReader reader(1200, 8, small_limit);
+        std::string seen;
+        std::vector<std::uint8_t> into(area);
+        Frame frame;
+        int number = 0;
+        while ((number = reader.read(source, into, frame)) == 0) {
+          if (frame.type == FrameType::marker) seen += '|';
+          if (frame.type == FrameType::data)
+            seen.append(into.begin(), into.begin() + static_cast<long>(frame.stored));
+        }
+        EXPECT_EQ(number, 12537);
+        EXPECT_EQ(seen, data) << "in pieces of " << piece << " into " << area << ", small up to "
+                              << small_limit;
       }
-      EXPECT_EQ(number, 12537);
-      EXPECT_EQ(seen, data) << "in pieces of " << piece << " into " << area;
     }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,16 @@ struct FileStamp {
 
 [[nodiscard]] bool file_exists(const std::string& path);
 
+/// Whether the path leads to a regular file, through links.
+[[nodiscard]] bool regular_file_exists(const std::string& path);
+
+/// A path must be shorter than this to be opened.
+inline constexpr std::size_t path_limit = PATH_MAX;
+
+/// The descriptors that a program is started with.
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+
 /// Reads a whole regular file of at most `limit` bytes. Never waits on a pipe or a device.
 [[nodiscard]] std::error_code read_file(const std::string& path, std::size_t limit,
                                         std::string& contents);
@@ -42,5 +53,9 @@ struct FileStamp {
 
 /// Writes all of `bytes` to a file or terminal.
 [[nodiscard]] bool write_all(int descriptor, std::string_view bytes);
+
+/// From now on a write to a pipe whose reader has gone fails, instead of ending the program, unless
+/// the program has chosen for itself what the signal of a broken pipe does.
+void fail_writes_to_broken_pipes();
 
 }  // namespace sys

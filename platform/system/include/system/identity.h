@@ -17,6 +17,8 @@ enum class SystemKind {
 [[nodiscard]] SystemKind system_kind() noexcept;
 
 [[nodiscard]] std::uint32_t process_id() noexcept;
+/// The calling thread's id, which for the first thread is the process id again.
+[[nodiscard]] std::uint32_t thread_id() noexcept;
 [[nodiscard]] std::string program_name();
 [[nodiscard]] std::string user_name();
 [[nodiscard]] std::string host_name();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/uio.h>
 
 #include <array>
@@ -32,6 +33,25 @@ std::size_t gather(std::span<const std::span<std::uint8_t>> areas, std::array<io
     parts[count++] = iovec{area.data(), area.size()};
   }
   return count;
+}
+
+/// Receives into the areas: a single one with recv, several with recvmsg, which costs the kernel
+/// more for the list it has to copy in. The count, 0 at the end, or -1 with errno set.
+inline long receive_parts(int socket, std::span<iovec> parts) {
+  if (parts.size() == 1) return ::recv(socket, parts[0].iov_base, parts[0].iov_len, 0);
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = parts.size();
+  return ::recvmsg(socket, &message, 0);
+}
+
+/// Sends the areas in the same way, without raising SIGPIPE. The count sent, or -1 with errno set.
+inline long send_parts(int socket, std::span<iovec> parts) {
+  if (parts.size() == 1) return ::send(socket, parts[0].iov_base, parts[0].iov_len, MSG_NOSIGNAL);
+  msghdr message{};
+  message.msg_iov = parts.data();
+  message.msg_iovlen = parts.size();
+  return ::sendmsg(socket, &message, MSG_NOSIGNAL);
 }
 
 }  // namespace sys

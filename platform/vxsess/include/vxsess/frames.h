@@ -62,10 +62,17 @@ class ByteSource {
 /// except for a read that was interrupted or timed out, which the next read resumes.
 class FrameReader {
  public:
+  /// A read that delivers at most this much data is mostly followed by another small one.
+  static constexpr std::size_t small_data = 1024;
+
   /// `read_ahead` bytes are read at once where the source has them; data frames may carry up to
-  /// `data_limit` bytes.
+  /// `data_limit` bytes. After a read that delivered at most `small_limit` bytes of data the next
+  /// read goes into the reader's own buffer, from a single area, which costs the kernel less than
+  /// several and small data a short copy; after a larger one it goes straight into the caller's
+  /// area.
   explicit FrameReader(std::size_t read_ahead = 65536 + header_size,
-                       std::size_t data_limit = offered_buffer_size);
+                       std::size_t data_limit = offered_buffer_size,
+                       std::size_t small_limit = small_data);
 
   /// The size agreed once the call is accepted.
   void set_data_limit(std::size_t limit) { data_limit_ = limit; }
@@ -107,7 +114,9 @@ class FrameReader {
   std::size_t data_limit_;
   FrameType type_ = FrameType::data;
   std::size_t payload_left_ = 0;  ///< of the frame whose header was taken
-  int failure_ = 0;               ///< once a frame was wrong or the line ended, every read gives it
+  std::size_t small_limit_;
+  bool after_small_data_ = false;  ///< the last read delivered at most small_limit_ bytes of data
+  int failure_ = 0;  ///< once a frame was wrong or the line ended, every read gives it
 };
 
 }  // namespace vxsess

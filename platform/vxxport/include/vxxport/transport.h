@@ -6,6 +6,7 @@
 #include "system/descriptor.h"
 #include "system/wait.h"
 #include "vxutil/name_value.h"
+#include "vxutil/vxutil.h"
 
 // What the session layer needs of the transports: a byte stream to one address. Every transport
 // hands back a stream socket, so the session layer reads and writes all of them alike.
@@ -19,6 +20,8 @@ struct Failure {
   std::uint16_t number = 0;     ///< 0 when nothing failed
   std::uint16_t secondary = 0;  ///< which step failed, a Step
   int system_error = 0;         ///< errno of the failing call, or 0
+  /// The local-server adapter's own number (message facility 30) when it gave one, or 0.
+  std::uint16_t adapter_error = 0;
 };
 
 /// The step of opening a channel that a Failure names.
@@ -51,6 +54,9 @@ struct Opened {
 /// Settings of an open that come from the caller's parameters.
 struct OpenOptions {
   std::uint16_t keepalive_minutes = 0;  ///< dead-connection probing on tcp; 0 leaves it off
+  /// The caller's context, whose trace the local-server adapter's connect writes to; null traces
+  /// nothing. It is used only while the open runs, on the caller's thread.
+  vxutil_global_context* context = nullptr;
 };
 
 /// Which adapter serves an ADDRESS node. 12533 without a PROTOCOL, 12538 for one that none serves.
