@@ -70,6 +70,9 @@ std::string rewritten_entry(const Entry& entry, const std::string& key_line,
     } else {
       const std::size_t blanks = comment.line.find_last_not_of(" \t", comment.at - 1) + 1;
       text.resize(text.size() - line_end.size());
+      // A comment that began right after a parenthesis or another white space gets one blank, so
+      // that it does not run into the new value and become part of it.
+      if (blanks == comment.at) text += ' ';
       text.append(comment.line.substr(blanks));
     }
   }

@@ -252,6 +252,10 @@ TEST(Merge, KeepsEveryCommentWhereItStoodWhenTheValueChanges) {
       {"NAMES.DIRECTORY_PATH = # soon\n\n# below\n(A)\n",
        [](VxeDoc& d) { d.naming_path.edited = {"B"}; },
        "NAMES.DIRECTORY_PATH = (B) # soon\n# below\n"},
+      {"NAMES.DIRECTORY_PATH = (A)#tight\n", [](VxeDoc& d) { d.naming_path.edited = {"B"}; },
+       "NAMES.DIRECTORY_PATH = (B) #tight\n"},
+      {"LOG_FILE_CLIENT =\r# none yet\n", [](VxeDoc& d) { d.log_file = "new.log"; },
+       "LOG_FILE_CLIENT = new.log # none yet\n"},
   };
   for (const auto& c : cases) {
     const std::string file = std::string(all_booleans_appended) + c.file;
