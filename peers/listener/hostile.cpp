@@ -1,10 +1,12 @@
 // The ways in which a listener can answer a control request that a host must survive: an answer
-// that never ends, one that trickles without end, and a refusal of its own making.
+// that never ends, one that trickles without end, one that stops halfway, and a refusal of its own
+// making.
 #include "peers/listener/hostile.h"
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "vxsess/frames.h"
 #include "vxutil/bytes.h"
@@ -48,14 +50,29 @@ void trickle(PeerLine& line) {
   }
 }
 
+// The start of a services answer, then nothing until the client hangs up.
+void stall(PeerLine& line) {
+  constexpr std::string_view records =
+      "(SERVICE_DESC=(SID=stalled)(NUM=1)(REG=1)(SREG=1)),,"
+      "(INSTANCE_DESC=(TYP=DISPATCHER)(EST=9)(REF=9)(CUR=9)(MAX=9)(STA=stalled)),,";
+  if (!line.send_data(vxutil::as_bytes(records), vxsess::offered_buffer_size)) return;
+  // Whatever the client sends is read and left unanswered, until the line ends.
+  std::vector<std::uint8_t> payload(vxsess::max_payload);
+  vxsess::Frame frame;
+  while (line.read(payload, frame) == 0) continue;
+}
+
 }  // namespace
 
 bool answer_hostile(PeerLine& line, const Options& options) {
   switch (options.fault) {
     case Fault::stream:
     case Fault::trickle:
+    case Fault::stall:
       if (!line.send(FrameType::accept, vxutil::as_bytes(accepted_reply()))) return true;
-      options.fault == Fault::stream ? stream(line) : trickle(line);
+      if (options.fault == Fault::stream) stream(line);
+      if (options.fault == Fault::trickle) trickle(line);
+      if (options.fault == Fault::stall) stall(line);
       return true;
     case Fault::refuse_control:
       static_cast<void>(

@@ -22,6 +22,7 @@ constexpr std::pair<std::string_view, Fault> control_faults[] = {
     {"stream", Fault::stream},
     {"trickle", Fault::trickle},
     {"refuse-control", Fault::refuse_control},
+    {"stall", Fault::stall},
 };
 
 // The fault of that name, or null.

@@ -19,6 +19,7 @@ enum class Fault {
   stream,     ///< accepts a control request and streams 32 MB without a record separator
   trickle,    ///< accepts a control request and sends an empty record every 100 ms for a minute
   refuse_control,  ///< refuses control requests too, with the reply of --refuse
+  stall,  ///< accepts a control request, sends two description records and then waits, line open
 };
 
 struct Options {

@@ -23,6 +23,10 @@ class Output {
     append(text);
   }
   void clear() { text_.clear(); }
+  /// Cuts the text back to its first `length` characters; a longer length changes nothing.
+  void truncate(std::size_t length) {
+    if (length < text_.size()) text_.resize(length);
+  }
 
   [[nodiscard]] const std::string& text() const { return text_; }
   [[nodiscard]] std::size_t length() const { return text_.size(); }

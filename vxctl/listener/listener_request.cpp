@@ -230,18 +230,24 @@ void vxctl_listener_request(Control& control, std::span<const std::string> argum
   request.append(*addresses.front());
   request.append(connect_data(values));
 
-  // Each address in turn until one answers; when none does, the last failure is the request's.
+  // Each address in turn until one answers; when none does, the last failure is the request's,
+  // with what that address wrote. An address that fails before another is tried takes back what
+  // it wrote, so that the host never reads a broken answer run into a good one.
   int retries = 0;
   for (std::size_t index = 0; index < addresses.size(); ++index) {
     request.children().front() = *addresses[index];
     const std::size_t depth = context.errors.depth();
+    const std::size_t written = record.output.length();
     const int failed = vxutil::protect(context, vxctl::error::no_memory, [&] {
       call_address(record, *protocol, request, retries);
       return 0;
     });
     if (failed == 0) return;
     vxutil_err_print(context, context.log);
-    if (index + 1 < addresses.size()) context.errors.truncate(depth);
+    if (index + 1 < addresses.size()) {
+      context.errors.truncate(depth);
+      record.output.truncate(written);
+    }
   }
   vxutil_err_rethrow(context);
 }

@@ -18,6 +18,9 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
+/// The command of a listener's services.
+constexpr std::uint16_t services = 4;
+
 // A listener state of its own over a context that reads the home's parameter file, in which the
 // name "control" stands for the listener's address.
 class ListenerControl : public vxctl_test::Host {
@@ -275,6 +278,25 @@ TEST_F(ListenerControl, FailsAnAnswerThatTheCallTimeoutCutsOff) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(state.status, -1);
   EXPECT_TRUE(context->errors.top().is({4, 12535})) << vxutil_err_format(*context);
+}
+
+TEST_F(ListenerControl, GivesOnlyTheAnswerOfTheAddressThatAnswered) {
+  start();
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(send(services), 0);
+  const std::string alone = output;  // the good listener's services, asked of it alone
+  ASSERT_THAT(alone, HasSubstr("handler DEDICATED SERVER"));
+
+  // Its answer stops after two records, until the call time-out cuts it off.
+  const test::Listener stalling({.fault = "stall"});
+  home.set_parameters("control = " + test::address_list({stalling.address(), listener->address()}) +
+                      "\nTARVIX.CALL_TIMEOUT = 1\n");
+  attach();
+  ASSERT_EQ(init(), 0) << vxutil_err_format(*context);
+  ASSERT_EQ(send(services), 0) << vxutil_err_format(*context);
+
+  EXPECT_THAT(home.log(), HasSubstr("12535")) << "the stalling address was asked first";
+  EXPECT_EQ(output, alone);
 }
 
 TEST_F(ListenerControl, FailsARefusalWhoseErrorStackPushesNothing) {
