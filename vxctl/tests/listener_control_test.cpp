@@ -286,6 +286,8 @@ TEST_F(ListenerControl, GivesOnlyTheAnswerOfTheAddressThatAnswered) {
   ASSERT_EQ(send(services), 0);
   const std::string alone = output;  // the good listener's services, asked of it alone
   ASSERT_THAT(alone, HasSubstr("handler DEDICATED SERVER"));
+  _VXCTLDEI_DEINIT(&state);
+  state = {};
 
   // Its answer stops after two records, until the call time-out cuts it off.
   const test::Listener stalling({.fault = "stall"});
