@@ -62,6 +62,18 @@ class Editor : public ::testing::Test {
     home.write(file, contents);
     return run_with_sheet(path(), dialogs, drive);
   }
+  /// Writes the file with `mode` in a folder where the user may make no file, and types a new log
+  /// file name and OK as that user.
+  ExitStatus save_as_user_without_folder_rights(std::string_view contents, mode_t mode) {
+    home.write(file, contents);
+    EXPECT_EQ(::chmod(home.path("").c_str(), 0711), 0);
+    EXPECT_EQ(::chmod(home.path(file).c_str(), mode), 0);
+    const test::NoWriteRights protect(home.path("network/admin"));
+    return run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
+      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
+      click_ok(sheet);
+    });
+  }
   [[nodiscard]] QString path() const { return QString::fromStdString(home.path(file)); }
   [[nodiscard]] std::string written() const { return home.read(file); }
 
@@ -421,17 +433,7 @@ TEST_F(Editor, TellsTheUserAndEndsWithStatusOneWhenTheFileCannotBeWritten) {
 }
 
 TEST_F(Editor, SavesAFileThatTheUserMayWriteInAFolderThatTheyMayNot) {
-  home.write(file, "LOG_FILE_CLIENT = old.log\n");
-  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
-  ASSERT_EQ(::chmod(home.path(file).c_str(), 0666), 0);
-  ExitStatus status = not_written;
-  {
-    const test::NoWriteRights protect(home.path("network/admin"));
-    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
-      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
-      click_ok(sheet);
-    });
-  }
+  const ExitStatus status = save_as_user_without_folder_rights("LOG_FILE_CLIENT = old.log\n", 0666);
 
   EXPECT_EQ(status, done);
   EXPECT_THAT(dialogs.messages, ElementsAre());
@@ -441,17 +443,7 @@ TEST_F(Editor, SavesAFileThatTheUserMayWriteInAFolderThatTheyMayNot) {
 
 TEST_F(Editor, SaysThatAReadOnlyFileCannotBeWritten) {
   const std::string contents = "LOG_FILE_CLIENT = old.log\n";
-  home.write(file, contents);
-  ASSERT_EQ(::chmod(home.path("").c_str(), 0711), 0);
-  ASSERT_EQ(::chmod(home.path(file).c_str(), 0444), 0);
-  ExitStatus status = done;
-  {
-    const test::NoWriteRights protect(home.path("network/admin"));
-    status = run_with_sheet(path(), dialogs, [](VxeSheet& sheet) {
-      type_over(control<QLineEdit>(sheet, general, 1007), "new.log");
-      click_ok(sheet);
-    });
-  }
+  const ExitStatus status = save_as_user_without_folder_rights(contents, 0444);
 
   EXPECT_EQ(status, not_written);
   ASSERT_EQ(dialogs.messages.size(), 1U);

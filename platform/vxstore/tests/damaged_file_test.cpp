@@ -88,14 +88,21 @@ TEST(DamagedFile, IsRefusedWithItsFaultAndLeftAsItWas) {
   }
 }
 
+// Gives the saved listener another id, with the next id right after it: a model that holds
+// together, whatever gap it leaves.
+void move_listener(const std::string& path, std::int32_t id) {
+  const std::string to = std::to_string(id);
+  damage(path, "UPDATE objects SET id = " + to +
+                   " WHERE id = 1001; UPDATE object_values SET object = " + to +
+                   " WHERE object = 1001; UPDATE model SET value = " + std::to_string(id + 1) +
+                   " WHERE key = 'next_id'");
+}
+
 TEST(DamagedFile, AModelThatHoldsTogetherOpensAndGoesOnFromItsNextId) {
   const test::Home home;
   const std::string path = home.path("model.db");
   save_model(path);
-  damage(path,
-         "UPDATE objects SET id = 8000 WHERE id = 1001; "
-         "UPDATE object_values SET object = 8000 WHERE object = 1001; "
-         "UPDATE model SET value = 8001 WHERE key = 'next_id'");
+  move_listener(path, 8000);
 
   const Store store(path);
 
@@ -121,10 +128,7 @@ TEST(DamagedFile, AHighIdCostsNoMoreMemoryThanALowOne) {
   const test::Home home;
   const std::string path = home.path("model.db");
   save_model(path);
-  damage(path,
-         "UPDATE objects SET id = 4194303 WHERE id = 1001; "
-         "UPDATE object_values SET object = 4194303 WHERE object = 1001; "
-         "UPDATE model SET value = 4194304 WHERE key = 'next_id'");
+  move_listener(path, 4194303);
   const std::int64_t before = resident_bytes();
 
   const Store store(path);

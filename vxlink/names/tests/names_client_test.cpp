@@ -50,7 +50,21 @@ class NamesClient : public testing::Test {
     std::string address;
     std::string qualified;
   };
-  Lookup lookup(std::string_view name) {
+  /// The names client's own entry, which hands the qualified name back in a buffer of its own.
+  Lookup lookup(std::string_view name) { return name_to_address(NNCIN2A, name, false); }
+
+  /// Resolves through the naming path, and tears the framework down again, as a connect does.
+  Lookup resolve(std::string_view name) {
+    Lookup done = name_to_address(_NNFSN2A, name, true);
+    (void)_NNFSDEI(context_.get());
+    return done;
+  }
+
+  using NameToAddress = decltype(&NNCIN2A);
+
+  /// One call of a name-to-address entry with the room that a connect gives it. The qualified name
+  /// is the entry's third text, or the name buffer itself, which the naming path rewrites.
+  Lookup name_to_address(NameToAddress entry, std::string_view name, bool qualified_in_place) {
     std::array<char, 256> name_buffer{};
     name.copy(name_buffer.data(), name.size());
     auto name_length = static_cast<std::uint16_t>(name.size());
@@ -59,28 +73,11 @@ class NamesClient : public testing::Test {
     std::array<char, 256> qualified{};
     std::uint16_t qualified_length = 0;
     Lookup done;
-    done.result = NNCIN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(),
-                          4096, &address_length, qualified.data(), 256, &qualified_length);
+    done.result = entry(context_.get(), name_buffer.data(), 256, &name_length, address.data(), 4096,
+                        &address_length, qualified.data(), 256, &qualified_length);
     done.address.assign(address.data(), address_length);
-    done.qualified.assign(qualified.data(), qualified_length);
-    return done;
-  }
-
-  /// Resolves through the naming path, and tears the framework down again, as a connect does.
-  Lookup resolve(std::string_view name) {
-    std::array<char, 256> name_buffer{};
-    name.copy(name_buffer.data(), name.size());
-    auto name_length = static_cast<std::uint16_t>(name.size());
-    std::array<char, 4096> address{};
-    std::uint16_t address_length = 0;
-    std::array<char, 256> answered{};
-    std::uint16_t answered_length = 0;
-    Lookup done;
-    done.result = _NNFSN2A(context_.get(), name_buffer.data(), 256, &name_length, address.data(),
-                           4096, &address_length, answered.data(), 256, &answered_length);
-    done.address.assign(address.data(), address_length);
-    done.qualified.assign(name_buffer.data(), name_length);
-    (void)_NNFSDEI(context_.get());
+    done.qualified = qualified_in_place ? std::string(name_buffer.data(), name_length)
+                                        : std::string(qualified.data(), qualified_length);
     return done;
   }
 
